@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build, run and test Likoton.
+set -euo pipefail
+packages=(
+  cmake g++ clang ninja-build pkg-config clang-format
+  qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev
+  libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libstorm-dev
+  fonts-paratype fonts-liberation fontconfig
+  xvfb xauth xclip xdotool x11-utils
+)
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

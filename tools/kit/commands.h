@@ -1,0 +1,21 @@
+// @file Command registry of likoton-kit: each cmd_*.cpp registers its command groups at start-up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct KitCommand {
+  const char* name;  // first word on the command line: "archive", "bmp", ...
+  const char* usage; // lines printed by the help, each starting with "likoton-kit "
+  int (*run)(const std::vector<std::string>& args); // args after the name; returns the exit code
+};
+
+// A static object of this type in a command file adds its command to the registry.
+struct RegisterKitCommand {
+  explicit RegisterKitCommand(const KitCommand& command);
+};
+
+const std::vector<KitCommand>& KitCommands();
+
+// Prints "likoton-kit: " + message to standard error and returns the exit code for bad input (2).
+int KitError(const std::string& message);

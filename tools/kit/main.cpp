@@ -1,0 +1,39 @@
+// @file likoton-kit: the command-line tool for kit makers and batch work.
+#include "commands.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+std::vector<KitCommand>& Registry() {
+  static std::vector<KitCommand> commands;
+  return commands;
+}
+
+void PrintHelp(std::FILE* out) {
+  std::fputs("usage:\n", out);
+  for (const auto& command : KitCommands()) std::fprintf(out, "%s\n", command.usage);
+}
+} // namespace
+
+RegisterKitCommand::RegisterKitCommand(const KitCommand& command) { Registry().push_back(command); }
+
+const std::vector<KitCommand>& KitCommands() { return Registry(); }
+
+int KitError(const std::string& message) {
+  std::fprintf(stderr, "likoton-kit: %s\n", message.c_str());
+  return 2;
+}
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+    PrintHelp(stdout);
+    return args.empty() ? 2 : 0;
+  }
+  for (const auto& command : KitCommands()) {
+    if (args[0] == command.name) return command.run({args.begin() + 1, args.end()});
+  }
+  PrintHelp(stderr);
+  return KitError("unknown command '" + args[0] + "'");
+}
