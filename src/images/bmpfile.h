@@ -88,6 +88,10 @@ std::vector<BYTE> EncodeBmpFile(const TDibBlock& block);
 // temporary file; false when the bitmap is null or the file cannot be written.
 bool WriteDeviceBitmapFile(const std::string& path, const TBitmap& bitmap, const TPalette& palette);
 
+// The 40 bytes of an information header at `offset` (bytes past the end read as 0), and written out.
+BITMAPINFOHEADER GetInfoHeader(std::span<const BYTE> bytes, std::size_t offset);
+void PutInfoHeader(std::vector<BYTE>& out, const BITMAPINFOHEADER& header);
+
 // An 8-bit indexed picture for the tools: pixels top-down, width x height, one colour index per pixel.
 struct TDib8 {
   int width = 0, height = 0;
@@ -95,8 +99,10 @@ struct TDib8 {
   std::vector<BYTE> pixels;
 };
 
-// The picture as an 8-bit BI_RGB bitmap file with a 256-entry colour table (missing colours are black,
-// colours past 256 are dropped). Pixels beyond the vector's end are written as 0.
+// The picture as an 8-bit BI_RGB packed bitmap: rows bottom-up, a 256-entry colour table (missing colours
+// are black, colours past 256 are dropped), pixels beyond the vector's end written as 0.
+TDibBlock BlockFromDib8(const TDib8& image);
+// The bitmap file of BlockFromDib8.
 std::vector<BYTE> EncodeBmpFile(const TDib8& image);
 bool WriteBmpFile(const std::string& path, const TDib8& image);
 // An uncompressed 1-, 4- or 8-bit packed bitmap as one index per pixel; none for other kinds.

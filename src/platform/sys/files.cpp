@@ -1,0 +1,156 @@
+// @file Files and paths of the platform layer (POSIX).
+#include "sys/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// The entry of `directory` that matches `name` without regard to ASCII case; the first in byte order, so
+// that the choice does not depend on the order in which the directory lists its entries.
+std::optional<std::string> FindEntryIgnoringCase(const std::string& directory, std::string_view name) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view candidate = entry->d_name;
+    if (EqualIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+  }
+  ::closedir(dir);
+  return best;
+}
+
+bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+} // namespace
+
+std::string NormalizeSeparators(std::string_view path) {
+  std::string result(path);
+  std::replace(result.begin(), result.end(), '\\', '/');
+  return result;
+}
+
+std::optional<std::string> ResolveDataPath(std::string_view path) {
+  const std::string normal = NormalizeSeparators(path);
+  if (normal.empty()) return std::nullopt;
+  if (Exists(normal)) return normal;
+
+  // Walk the components, keeping the exact name where it exists.
+  std::string resolved = normal.front() == '/' ? "/" : "";
+  std::size_t start = 0;
+  while (start <= normal.size()) {
+    std::size_t end = normal.find('/', start);
+    if (end == std::string::npos) end = normal.size();
+    const std::string_view component = std::string_view(normal).substr(start, end - start);
+    start = end + 1;
+    if (component.empty()) continue;
+    std::string exact = resolved + std::string(component);
+    if (component == "." || component == ".." || Exists(exact)) {
+      resolved = exact;
+    } else {
+      const auto match = FindEntryIgnoringCase(resolved, component);
+      if (!match) return std::nullopt;
+      resolved += *match;
+    }
+    if (end < normal.size()) resolved += '/';
+  }
+  if (Exists(resolved)) return resolved;
+  return std::nullopt;
+}
+
+std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(std::string_view path) {
+  const auto resolved = ResolveDataPath(path);
+  if (!resolved) return nullptr;
+  const int descriptor = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  return std::unique_ptr<TReadOnlyFile>(new TReadOnlyFile(descriptor, std::uint64_t(info.st_size)));
+}
+
+TReadOnlyFile::~TReadOnlyFile() { ::close(descriptor_); }
+
+std::size_t TReadOnlyFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = ::pread(descriptor_, buffer.data() + done, buffer.size() - done, off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  return done;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t maxBytes) {
+  const auto file = TReadOnlyFile::Open(path);
+  if (!file || file->Size() > maxBytes) return std::nullopt;
+  std::vector<std::uint8_t> bytes(std::size_t(file->Size()));
+  bytes.resize(file->ReadAt(0, bytes));
+  return bytes;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (path.empty()) return false;
+  const std::filesystem::path target(path);
+  const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
+  std::random_device random;
+  std::string temporary;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
+    temporary = (directory / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp")).string();
+    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) return false;
+  }
+  if (descriptor < 0) return false;
+  const bool written = WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+  const bool closed = ::close(descriptor) == 0;
+  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string GetCurrentDir() {
+  std::error_code error;
+  auto directory = std::filesystem::current_path(error);
+  return error ? std::string() : directory.string();
+}
+
+bool SetCurrentDir(const std::string& directory) { return ::chdir(directory.c_str()) == 0; }
+
+std::string ExecutablePath() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}

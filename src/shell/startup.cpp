@@ -1,0 +1,131 @@
+// @file Start-up state and the configuration and path steps of start-up.
+#include "shell/startup.h"
+
+#include "platform/gdi/gdi.h"
+#include "platform/sys/files.h"
+#include "platform/sys/profile.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+std::string ArchiveName;
+std::string HdPath;
+std::string ProgramDir;
+std::array<std::string, 2> FontFilePath;
+std::uint32_t MainWindowHandle = 0;
+
+const std::array<std::string_view, 34> FileNameTable = {
+    "baltica",
+    "baltica0",
+    "collag\\eyes1.bmp",
+    "collag\\eyes2.bmp",
+    "collag\\eyes3.bmp",
+    "collag\\eyes4.bmp",
+    "interfac\\bteyes.bmp",
+    "interfac\\btnose.bmp",
+    "interfac\\btlips.bmp",
+    "interfac\\btoval.bmp",
+    "interfac\\bthair.bmp",
+    "interfac\\btsheja.bmp",
+    "interfac\\btsklad.bmp",
+    "interfac\\btears.bmp",
+    "interfac\\btbeard.bmp",
+    "interfac\\btmoust.bmp",
+    "interfac\\btglas.bmp",
+    "interfac\\btcap.bmp",
+    "interfac\\btetal.bmp",
+    "sound\\btsnd1.wav",
+    "sound\\btsnd2.wav",
+    "sound\\btsnd3.wav",
+    "sound\\btsnd4.wav",
+    "sound\\btsnd5.wav",
+    "sound\\btsnd6.wav",
+    "sound\\btsnd7.wav",
+    "sound\\btsnd8.wav",
+    "sound\\btsnd9.wav",
+    "sound\\btsnd10.wav",
+    "sound\\btsnd11.wav",
+    "sound\\btsnd12.wav",
+    "sound\\btsnd13.wav",
+    "collag\\master.scr",
+    "collag\\titul.scr",
+};
+
+namespace {
+
+// Paths of this file system are longer than the 80 characters of the original buffers; this is the
+// system's own limit.
+constexpr std::size_t MaxPathChars = 4096;
+
+std::string AsDirectory(const std::filesystem::path& path) {
+  std::string text = std::filesystem::absolute(path).lexically_normal().string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
+bool HoldsKit(const std::filesystem::path& directory) {
+  return ResolveDataPath((directory / "lkt.img").string()) || ResolveDataPath((directory / "collag").string());
+}
+
+bool IsDirectory(const std::filesystem::path& directory) {
+  std::error_code error;
+  return std::filesystem::is_directory(directory, error);
+}
+
+} // namespace
+
+std::string HdPathFromProfileValue(std::string value) {
+  if (value.empty() || (value.back() != '/' && value.back() != '\\')) value += '/';
+  return value;
+}
+
+std::string FindKitDirectory(const TKitSearch& search) {
+  if (search.kitOption) return AsDirectory(*search.kitOption);
+  if (search.environment && !search.environment->empty()) return AsDirectory(*search.environment);
+  if (!search.executablePath.empty()) {
+    const std::filesystem::path executableDir = std::filesystem::path(search.executablePath).parent_path();
+    if (HoldsKit(executableDir)) return AsDirectory(executableDir);
+    const std::filesystem::path besideDir = executableDir / ".." / "share" / "likoton";
+    if (IsDirectory(besideDir)) return AsDirectory(besideDir);
+  }
+  return AsDirectory(search.installedDataDir);
+}
+
+std::optional<std::string> KitOption(const std::vector<std::string>& arguments) {
+  std::optional<std::string> kit;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--kit" && i + 1 < arguments.size()) {
+      kit = arguments[++i];
+    } else if (argument.starts_with("--kit=")) {
+      kit = argument.substr(6);
+    }
+  }
+  return kit;
+}
+
+bool RunStartupConfiguration(const std::vector<std::string>& arguments) {
+  ArchiveName = ArchiveFileName;
+  HdPath = HdPathFromProfileValue(
+      GetPrivateProfileString("Path", "HDPath", "", MaxPathChars, std::string(ConfigurationFileName)));
+
+  TKitSearch search;
+  search.kitOption = KitOption(arguments);
+  if (const char* kit = std::getenv("LIKOTON_KIT")) search.environment = kit;
+  search.executablePath = ExecutablePath();
+  search.installedDataDir = LIKOTON_INSTALLED_DATA_DIR;
+  ProgramDir = FindKitDirectory(search);
+  for (std::size_t i = 0; i < FontFilePath.size(); ++i)
+    FontFilePath[i] = ProgramDir + std::string(FileNameTable[i]) + ".TTF";
+  return SetCurrentDir(ProgramDir);
+}
+
+void RegisterProgramFonts() {
+  for (const std::string& path : FontFilePath)
+    AddFontResource(ResolveDataPath(path).value_or(path), std::string(ProgramFontFace));
+}
+
+void RemoveProgramFonts() {
+  for (const std::string& path : FontFilePath)
+    RemoveFontResource(ResolveDataPath(path).value_or(path));
+}

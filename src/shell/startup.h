@@ -1,0 +1,59 @@
+// @file Start-up state and the configuration and path steps of start-up: the archive name, the portrait
+// dialogs' start directory from likoton.ini, the program's data directory (the kit), the font paths, and
+// the registration of the program's fonts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view ArchiveFileName = "lkt.img";           // string resource 2
+inline constexpr std::string_view ConfigurationFileName = "likoton.ini"; // string resource 3
+inline constexpr std::string_view ProgramFontFace = "Baltica";
+
+// The image archive's file name; empty means that drawings are loaded as bitmap files.
+extern std::string ArchiveName;
+// Start directory of the portrait dialogs, ending in '/'; later the path of the last portrait file chosen.
+extern std::string HdPath;
+// The kit directory, ending in '/', its case kept; also the current directory after start-up.
+extern std::string ProgramDir;
+// ProgramDir + "baltica.TTF" and ProgramDir + "baltica0.TTF".
+extern std::array<std::string, 2> FontFilePath;
+// The fixed file names: 0-1 font base names, 2-5 title eyes, 6-18 category and reference-face button
+// strips, 19-31 their click sounds, 32 the menu scene script, 33 the title scene script.
+extern const std::array<std::string_view, 34> FileNameTable;
+// The first main frame window of this run (a window handle, 0 until the frame is created).
+extern std::uint32_t MainWindowHandle;
+
+// The HDPath value as HdPath holds it: a value that does not end in a path separator ('/' or '\') gets a
+// '/', so a missing value gives "/", the root.
+std::string HdPathFromProfileValue(std::string value);
+
+// Where the kit is looked for, in this order: the --kit option, the LIKOTON_KIT environment variable, the
+// executable's directory when it holds lkt.img or collag/, ../share/likoton beside the executable's
+// directory, then the installed data directory (taken even when it does not exist). The result is an
+// absolute path ending in '/'.
+struct TKitSearch {
+  std::optional<std::string> kitOption;
+  std::optional<std::string> environment;
+  std::string executablePath;
+  std::string installedDataDir;
+};
+std::string FindKitDirectory(const TKitSearch& search);
+// The value of "--kit DIR" or "--kit=DIR" among the command-line arguments (the last one given).
+std::optional<std::string> KitOption(const std::vector<std::string>& arguments);
+
+// The configuration and path steps of start-up: ArchiveName, HdPath (section "Path", key "HDPath" of
+// likoton.ini), ProgramDir, FontFilePath, and ProgramDir made the current directory. Returns false when the
+// current directory could not be changed (the program goes on, as it reports nothing).
+bool RunStartupConfiguration(const std::vector<std::string>& arguments);
+
+// Makes the two font files available under the face "Baltica", and removes them again. Windows needed a
+// font registration file (.FOT) written beside the fonts for this; here the files themselves are added
+// through the display layer, so no registration file is written or deleted. Results are ignored by the
+// program, as a missing font leaves the labels with a substitute face.
+void RegisterProgramFonts();
+void RemoveProgramFonts();
