@@ -48,8 +48,8 @@ struct TRect {
   int Height() const { return bottom - top; }
   bool IsEmpty() const { return left >= right || top >= bottom; }
   bool Contains(TPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-  TRect Intersect(const TRect& o) const;          // empty rectangles come back as {0,0,0,0}
-  TRect Union(const TRect& o) const;              // bounding box; an empty side is ignored
+  TRect Intersect(const TRect& o) const; // empty rectangles come back as {0,0,0,0}
+  TRect Union(const TRect& o) const;     // bounding box; an empty side is ignored
   TRect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
@@ -129,7 +129,7 @@ public:
   int Width() const;
   int Height() const;
   int BitsPixel() const;
-  BYTE* Pixels();             // width * height bytes, row y at Pixels() + y * Width()
+  BYTE* Pixels(); // width * height bytes, row y at Pixels() + y * Width()
   const BYTE* Pixels() const;
   BYTE Pixel(int x, int y) const; // 0 outside
   void SetPixel(int x, int y, BYTE value);
@@ -309,8 +309,7 @@ public:
   bool PatBlt(int x, int y, int width, int height, DWORD rop);
   // COLORONCOLOR is nearest-neighbour: destination (x, y) takes (sx + x*sw/dw, sy + y*sh/dh).
   // Negative widths or heights mirror, as in Windows.
-  bool StretchBlt(int x, int y, int width, int height, const TDC& source, int sx, int sy, int sw, int sh,
-                  DWORD rop);
+  bool StretchBlt(int x, int y, int width, int height, const TDC& source, int sx, int sy, int sw, int sh, DWORD rop);
   bool FillRect(const TRect& rect, const TBrush& brush);
   // Outline with the selected pen (through the ROP2 mode), inside filled with the selected brush.
   bool Rectangle(int left, int top, int right, int bottom);
@@ -323,7 +322,8 @@ public:
   bool TextOut(int x, int y, std::string_view text);
   TSize GetTextExtent(std::string_view text) const;
 
-  int GetDeviceCaps(int index) const;
+  // The display's capabilities; a DC of another device (a printer) overrides them.
+  virtual int GetDeviceCaps(int index) const;
 
   TDCState& State() const { return *state_; } // for the platform layer
 
