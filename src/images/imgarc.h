@@ -29,6 +29,8 @@ public:
   // opened, or whose counts and offsets do not fit the file, gives a reader with no members.
   explicit ImgArc(const std::string& fileName);
 
+  // False when the file could not be opened or its tables do not fit it.
+  bool IsOpen() const { return file_ != nullptr; }
   int MemberCount() const { return int(index_.size()); }
   bool Compressed() const { return compressed_; }
   const std::vector<RGBQUAD>& ColorTable() const { return colors_; }

@@ -1,0 +1,211 @@
+// @file likoton-kit archive: packs, lists and extracts image archives.
+#include "commands.h"
+
+#include "images/bmpfile.h"
+#include "images/imgarc.h"
+#include "platform/sys/files.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+namespace {
+
+const char* const Usage = "likoton-kit archive pack -o ARCHIVE --palette BMP [--raw] [--ascii] [--dict 1024|2048|4096] "
+                          "FILE...\n"
+                          "likoton-kit archive list ARCHIVE\n"
+                          "likoton-kit archive extract ARCHIVE -o DIR [NAME...]";
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// The member name of a file: its file name in upper case, which must have the 8.3 form.
+std::optional<std::string> MemberName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  std::transform(name.begin(), name.end(), name.begin(), AsciiUpper);
+  const std::size_t dot = name.find('.');
+  const std::size_t baseLength = dot == std::string::npos ? name.size() : dot;
+  const std::size_t extensionLength = dot == std::string::npos ? 0 : name.size() - dot - 1;
+  if (baseLength == 0 || baseLength > 8 || extensionLength > 3) return std::nullopt;
+  if (dot != std::string::npos && name.find('.', dot + 1) != std::string::npos) return std::nullopt;
+  if (name.find_first_of(" \\/") != std::string::npos) return std::nullopt;
+  return name;
+}
+
+int NearestColor(const std::vector<RGBQUAD>& palette, RGBQUAD color) {
+  int best = 0;
+  long bestDistance = -1;
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const long dr = long(palette[i].rgbRed) - color.rgbRed;
+    const long dg = long(palette[i].rgbGreen) - color.rgbGreen;
+    const long db = long(palette[i].rgbBlue) - color.rgbBlue;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = int(i);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+bool SameColor(RGBQUAD a, RGBQUAD b) {
+  return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
+}
+
+// Re-maps the picture's indices onto the palette where its own colour table differs (nearest colour).
+void MapToPalette(TDib8& image, const std::vector<RGBQUAD>& palette) {
+  std::array<BYTE, 256> map{};
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    const RGBQUAD own = i < image.colors.size() ? image.colors[i] : RGBQUAD{};
+    map[i] = (i < palette.size() && SameColor(own, palette[i])) ? BYTE(i) : BYTE(NearestColor(palette, own));
+  }
+  for (BYTE& pixel : image.pixels)
+    pixel = map[pixel];
+  image.colors = palette;
+}
+
+int Pack(const std::vector<std::string>& args) {
+  std::string output, paletteFile;
+  bool compressed = true;
+  ImplodeLiterals literals = ImplodeLiterals::Binary;
+  unsigned dictionary = 4096;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "-o" && hasValue) {
+      output = args[++i];
+    } else if (a == "--palette" && hasValue) {
+      paletteFile = args[++i];
+    } else if (a == "--raw") {
+      compressed = false;
+    } else if (a == "--ascii") {
+      literals = ImplodeLiterals::Ascii;
+    } else if (a == "--dict" && hasValue) {
+      const std::string value = args[++i];
+      if (value != "1024" && value != "2048" && value != "4096")
+        return KitError("--dict must be 1024, 2048 or 4096, not '" + value + "'");
+      dictionary = unsigned(std::stoul(value));
+    } else if (a.starts_with("-")) {
+      return KitError("archive pack: unknown or incomplete option '" + a + "'");
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (output.empty() || paletteFile.empty() || files.empty())
+    return KitError("archive pack needs -o ARCHIVE, --palette BMP and at least one FILE");
+
+  const auto paletteBlock = ReadBmpToBlock(paletteFile);
+  if (!paletteBlock || paletteBlock->colors.empty())
+    return KitError("cannot read a colour table from '" + paletteFile + "'");
+
+  std::vector<TArchiveMember> members;
+  std::set<std::string> names;
+  for (const std::string& file : files) {
+    const auto name = MemberName(file);
+    if (!name) return KitError("'" + file + "': the file name does not fit the 8.3 form");
+    if (!names.insert(*name).second) return KitError("'" + file + "': a second member named " + *name);
+    auto image = ReadBmp8(file);
+    if (!image) return KitError("'" + file + "': not a readable uncompressed bitmap of 8 bits or fewer per pixel");
+    MapToPalette(*image, paletteBlock->colors);
+    members.push_back({*name, std::move(*image)});
+  }
+  const auto archive = BuildImageArchive(paletteBlock->colors, members, compressed, literals, dictionary);
+  if (archive.empty()) return KitError("the archive would exceed the format's limits");
+  if (!WriteFileAtomically(output, archive)) return KitError("cannot write '" + output + "'");
+  return 0;
+}
+
+std::optional<ImgArc> OpenArchive(const std::string& path, int& error) {
+  if (!ResolveDataPath(path)) {
+    error = KitError("'" + path + "': no such file");
+    return std::nullopt;
+  }
+  ImgArc archive(path);
+  if (!archive.IsOpen()) {
+    error = KitError("'" + path + "': not an image archive, or a damaged one");
+    return std::nullopt;
+  }
+  return archive;
+}
+
+int List(const std::vector<std::string>& args) {
+  if (args.size() != 1) return KitError("usage: likoton-kit archive list ARCHIVE");
+  int error = 0;
+  auto archive = OpenArchive(args[0], error);
+  if (!archive) return error;
+  std::printf("%5s  %-12s  %10s  %10s  %6s  %6s  %3s\n", "index", "name", "offset", "size", "width", "height", "bpp");
+  for (int i = 0; i < archive->MemberCount(); ++i) {
+    const auto& entry = archive->Entry(i);
+    const auto header = archive->MemberHeader(i);
+    if (header) {
+      std::printf("%5d  %-12s  %10u  %10u  %6d  %6d  %3u\n", i, archive->Name(i).c_str(), entry.offset,
+                  entry.storedSize, header->biWidth, header->biHeight, unsigned(header->biBitCount));
+    } else {
+      std::printf("%5d  %-12s  %10u  %10u  (outside the file)\n", i, archive->Name(i).c_str(), entry.offset,
+                  entry.storedSize);
+    }
+  }
+  return 0;
+}
+
+int Extract(const std::vector<std::string>& args) {
+  std::string output;
+  std::vector<std::string> operands;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      output = args[++i];
+    } else if (args[i].starts_with("-")) {
+      return KitError("archive extract: unknown or incomplete option '" + args[i] + "'");
+    } else {
+      operands.push_back(args[i]);
+    }
+  }
+  if (operands.empty() || output.empty())
+    return KitError("usage: likoton-kit archive extract ARCHIVE -o DIR [NAME...]");
+  int error = 0;
+  auto archive = OpenArchive(operands[0], error);
+  if (!archive) return error;
+
+  std::vector<int> wanted;
+  if (operands.size() == 1) {
+    for (int i = 0; i < archive->MemberCount(); ++i)
+      wanted.push_back(i);
+  } else {
+    for (std::size_t i = 1; i < operands.size(); ++i) {
+      const int member = archive->FindMember(operands[i]);
+      if (member < 0) return KitError("'" + operands[i] + "': no such member");
+      wanted.push_back(member);
+    }
+  }
+  std::error_code created;
+  std::filesystem::create_directories(output, created);
+  if (created) return KitError("cannot create the directory '" + output + "'");
+  for (const int member : wanted) {
+    const std::string& name = archive->Name(member);
+    // Names come from the file: one that is not a plain file name could write outside the directory.
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+      return KitError("member " + std::to_string(member) + " has a name that is not a file name");
+    const auto block = archive->LoadMemberBlock(member);
+    const auto image = block ? Dib8FromBlock(*block) : std::nullopt;
+    if (!image) return KitError(name + ": the member cannot be decoded");
+    const std::string path = (std::filesystem::path(output) / name).string();
+    if (!WriteBmpFile(path, *image)) return KitError("cannot write '" + path + "'");
+  }
+  return 0;
+}
+
+int RunArchive(const std::vector<std::string>& args) {
+  if (args.empty()) return KitError(std::string("usage:\n") + Usage);
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "pack") return Pack(rest);
+  if (args[0] == "list") return List(rest);
+  if (args[0] == "extract") return Extract(rest);
+  return KitError("archive: unknown subcommand '" + args[0] + "'");
+}
+
+const RegisterKitCommand registration({"archive", Usage, RunArchive});
+
+} // namespace

@@ -1,0 +1,129 @@
+// @file likoton-kit bmp: describes bitmap files and converts them as the program loads them.
+#include "commands.h"
+
+#include "images/bmpfile.h"
+#include "images/le.h"
+#include "platform/sys/files.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <cstdio>
+
+namespace {
+
+const char* const Usage = "likoton-kit bmp info FILE\n"
+                          "likoton-kit bmp convert FILE [--palette REF] -o OUT.bmp|OUT.png";
+
+constexpr std::size_t MaxBitmapFileBytes = MaxDibImageBytes + (std::size_t{1} << 20);
+
+const char* CompressionName(DWORD compression) {
+  switch (compression) {
+  case BI_RGB:
+    return "none (BI_RGB)";
+  case BI_RLE8:
+    return "run-length 8 (BI_RLE8)";
+  case BI_RLE4:
+    return "run-length 4 (BI_RLE4)";
+  case BI_BITFIELDS:
+    return "bit fields (BI_BITFIELDS)";
+  default:
+    return "unknown";
+  }
+}
+
+int Info(const std::vector<std::string>& args) {
+  if (args.size() != 1) return KitError("usage: likoton-kit bmp info FILE");
+  const auto file = ReadWholeFile(args[0], MaxBitmapFileBytes);
+  if (!file) return KitError("'" + args[0] + "': cannot be read (missing, or too large for a bitmap)");
+  std::size_t position = 0;
+  const auto block = ReadBmpHeaders(*file, position);
+  if (!block) return KitError("'" + args[0] + "': not a bitmap file that the program reads");
+
+  const bool fileHeader = GetU16(*file, 0) == 0x4D42;
+  const DWORD headerSize = GetU32(*file, fileHeader ? 14 : 0);
+  const BITMAPINFOHEADER& h = block->header;
+  std::printf("file:          %s\n", args[0].c_str());
+  std::printf("file size:     %zu bytes\n", file->size());
+  if (fileHeader) {
+    std::printf("file header:   yes, pixels at offset %zu\n", position);
+  } else {
+    std::printf("file header:   no, pixels after the colour table at offset %zu\n", position);
+  }
+  std::printf("header form:   %s (%u bytes)\n", headerSize == 12 ? "OS/2" : "Windows", headerSize);
+  std::printf("size:          %d x %d (%s)\n", h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight,
+              h.biHeight < 0 ? "top-down" : "bottom-up");
+  std::printf("depth:         %u bits per pixel\n", unsigned(h.biBitCount));
+  std::printf("colours:       %u\n", DibColorCount(h));
+  std::printf("image size:    %u bytes\n", h.biSizeImage);
+  std::printf("compression:   %s\n", CompressionName(h.biCompression));
+  if (position + h.biSizeImage > file->size())
+    std::printf("note:          the file holds fewer pixel bytes than the image size; the rest load as 0\n");
+  return 0;
+}
+
+int Convert(const std::vector<std::string>& args) {
+  std::string input, reference, output;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--palette" && hasValue) {
+      reference = args[++i];
+    } else if (args[i] == "-o" && hasValue) {
+      output = args[++i];
+    } else if (args[i].starts_with("-") || !input.empty()) {
+      return KitError("bmp convert: unexpected argument '" + args[i] + "'");
+    } else {
+      input = args[i];
+    }
+  }
+  if (input.empty() || output.empty()) return KitError("usage: likoton-kit bmp convert FILE [--palette REF] -o OUT");
+  const bool png = output.ends_with(".png") || output.ends_with(".PNG");
+  if (!png && !output.ends_with(".bmp") && !output.ends_with(".BMP"))
+    return KitError("the output must end in .bmp or .png");
+
+  // The slot holds the reference's palette, as when the reference was the first bitmap loaded through it.
+  TPalette slot;
+  if (!reference.empty()) {
+    const auto referenceBlock = ReadBmpToBlock(reference);
+    if (!referenceBlock) return KitError("'" + reference + "': not a readable bitmap file");
+    slot = MakeDibBlockPalette(*referenceBlock);
+    if (!slot) return KitError("'" + reference + "': has no colour palette");
+  }
+  const TBitmap bitmap = LoadBmpFile(input, slot);
+  if (!bitmap) return KitError("'" + input + "': cannot be loaded as a bitmap");
+
+  const auto block = BlockFromDeviceBitmap(bitmap, BI_RGB, 8, slot);
+  const auto image = block ? Dib8FromBlock(*block) : std::nullopt;
+  if (!image) return KitError("the display could not convert the bitmap");
+
+  std::vector<BYTE> bytes;
+  if (png) {
+    QImage picture(image->width, image->height, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (const RGBQUAD& c : image->colors)
+      table.push_back(qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue));
+    picture.setColorTable(table);
+    for (int y = 0; y < image->height; ++y)
+      std::copy_n(image->pixels.data() + std::size_t(y) * std::size_t(image->width), image->width, picture.scanLine(y));
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG")) return KitError("cannot encode the PNG image");
+    bytes.assign(encoded.begin(), encoded.end());
+  } else {
+    bytes = EncodeBmpFile(*image);
+  }
+  if (!WriteFileAtomically(output, bytes)) return KitError("cannot write '" + output + "'");
+  return 0;
+}
+
+int RunBmp(const std::vector<std::string>& args) {
+  if (args.empty()) return KitError(std::string("usage:\n") + Usage);
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "info") return Info(rest);
+  if (args[0] == "convert") return Convert(rest);
+  return KitError("bmp: unknown subcommand '" + args[0] + "'");
+}
+
+const RegisterKitCommand registration({"bmp", Usage, RunBmp});
+
+} // namespace
