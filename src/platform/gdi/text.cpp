@@ -1,0 +1,185 @@
+// @file Fonts and text: glyphs rasterised by Qt without anti-aliasing and drawn as palette indices.
+#include "platform/gdi/cp1251.h"
+#include "platform/gdi/gdi_internal.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace {
+
+QString ToQString(std::string_view cp1251) {
+  const std::u16string text = Cp1251ToUtf16(cp1251);
+  return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+// A face without a name, or the stock system font's, resolves to this one.
+constexpr const char* kDefaultFace = "Arial";
+// Cell height of the stock system font and of fonts that ask for height 0.
+constexpr int kDefaultCellHeight = 16;
+
+QFont MakeQFont(const LOGFONT& lf, int pixelSize) {
+  QFont font(lf.lfFaceName.empty() ? QString(kDefaultFace) : ToQString(lf.lfFaceName));
+  font.setPixelSize(std::max(1, pixelSize));
+  font.setWeight(QFont::Weight(std::clamp(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, 1, 1000)));
+  font.setItalic(lf.lfItalic);
+  font.setUnderline(lf.lfUnderline);
+  font.setKerning(false);
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+int CellHeight(const QFont& font) {
+  const QFontMetrics metrics(font);
+  return metrics.ascent() + metrics.descent();
+}
+
+} // namespace
+
+// The Qt font behind a TFont, resolved at first use (Qt needs its application by then).
+struct TFontData {
+  LOGFONT description;
+  std::optional<QFont> font;
+  int ascent = 0, descent = 0;
+
+  const QFont& Resolved() {
+    if (font) return *font;
+    const int requested = description.lfHeight;
+    int pixelSize = -requested;
+    if (requested >= 0) {
+      // A cell height: the largest character height whose cell fits in it.
+      const int cell = requested == 0 ? kDefaultCellHeight : std::min(requested, kMaxBitmapSide);
+      const int cellAtCell = std::max(1, CellHeight(MakeQFont(description, cell)));
+      pixelSize = std::max(1, int(std::int64_t{cell} * cell / cellAtCell));
+      while (pixelSize > 1 && CellHeight(MakeQFont(description, pixelSize)) > cell)
+        --pixelSize;
+      while (CellHeight(MakeQFont(description, pixelSize + 1)) <= cell)
+        ++pixelSize;
+    }
+    font = MakeQFont(description, std::min(pixelSize, kMaxBitmapSide));
+    const QFontMetrics metrics(*font);
+    ascent = metrics.ascent();
+    descent = metrics.descent();
+    return *font;
+  }
+};
+
+TFont::TFont(const LOGFONT& logFont) : data_(std::make_shared<TFontData>()) { data_->description = logFont; }
+
+const LOGFONT& TFont::Description() const {
+  static const LOGFONT none;
+  return data_ ? data_->description : none;
+}
+
+namespace {
+
+TFontData& FontOf(const TDCState& s) {
+  if (s.font) return *s.font.Data();
+  static TFontData systemFont = [] {
+    TFontData f;
+    f.description.lfHeight = kDefaultCellHeight;
+    f.description.lfWeight = FW_BOLD;
+    f.description.lfFaceName = kDefaultFace;
+    return f;
+  }();
+  return systemFont;
+}
+
+struct TRegisteredFont {
+  int id = -1;
+  QString face, family;
+};
+std::map<std::string, TRegisteredFont>& RegisteredFonts() {
+  static std::map<std::string, TRegisteredFont> fonts;
+  return fonts;
+}
+
+} // namespace
+
+bool AddFontResource(const std::string& fontFilePath, const std::string& faceName) {
+  if (RegisteredFonts().count(fontFilePath)) return true;
+  const int id = QFontDatabase::addApplicationFont(QString::fromStdString(fontFilePath));
+  if (id < 0) return false;
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  if (families.isEmpty()) {
+    QFontDatabase::removeApplicationFont(id);
+    return false;
+  }
+  const QString face = ToQString(faceName);
+  QFont::insertSubstitution(face, families.front());
+  RegisteredFonts()[fontFilePath] = {id, face, families.front()};
+  return true;
+}
+
+bool RemoveFontResource(const std::string& fontFilePath) {
+  auto& fonts = RegisteredFonts();
+  const auto it = fonts.find(fontFilePath);
+  if (it == fonts.end()) return false;
+  const TRegisteredFont removed = it->second;
+  fonts.erase(it);
+  QFontDatabase::removeApplicationFont(removed.id);
+  // The face keeps its family while another registered file still gives it.
+  const bool faceStillGiven = std::any_of(fonts.begin(), fonts.end(), [&](const auto& entry) {
+    return entry.second.face == removed.face && entry.second.family == removed.family;
+  });
+  if (!faceStillGiven) QFont::removeSubstitutions(removed.face);
+  return true;
+}
+
+TSize TDC::GetTextExtent(std::string_view text) const {
+  TFontData& f = FontOf(State());
+  const QFontMetrics metrics(f.Resolved());
+  return {metrics.horizontalAdvance(ToQString(text)), f.ascent + f.descent};
+}
+
+bool TDC::TextOut(int x, int y, std::string_view text) {
+  TDCState& d = State();
+  if (!d.target) return false;
+  TFontData& f = FontOf(d);
+  const QFont& font = f.Resolved();
+  const QString string = ToQString(text);
+  const int width = QFontMetrics(font).horizontalAdvance(string), height = f.ascent + f.descent;
+  const TRect drawable = d.DrawableInTarget();
+  const TRect cell = TRect{x, y, x + width, y + height}.Offset(d.origin.x, d.origin.y);
+  TRect touched;
+  if (d.bkMode == OPAQUE) {
+    touched = cell.Intersect(drawable);
+    const BYTE background = ColorIndex(d.bkColor);
+    for (int row = touched.top; row < touched.bottom; ++row)
+      std::fill_n(d.target.Pixels() + std::size_t(row) * std::size_t(d.target.Width()) + touched.left, touched.Width(),
+                  background);
+  }
+  if (!string.isEmpty() && !drawable.IsEmpty()) {
+    // Glyphs may reach past the cell (italic overhang, bearings): the mask has room around it.
+    const int padX = height + 2, padY = height / 2 + 2;
+    QImage mask(width + 2 * padX, height + 2 * padY, QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+      QPainter painter(&mask);
+      painter.setFont(font);
+      painter.setPen(Qt::white);
+      painter.drawText(QPoint(padX, padY + f.ascent), string);
+    }
+    const BYTE ink = ColorIndex(d.textColor);
+    const TRect maskArea = TRect{cell.left - padX, cell.top - padY, cell.right + padX, cell.bottom + padY};
+    const TRect visible = maskArea.Intersect(drawable);
+    for (int row = visible.top; row < visible.bottom; ++row) {
+      const uchar* bits = mask.constScanLine(row - maskArea.top);
+      BYTE* out = d.target.Pixels() + std::size_t(row) * std::size_t(d.target.Width());
+      for (int col = visible.left; col < visible.right; ++col) {
+        if (bits[col - maskArea.left] < 128) continue;
+        out[col] = ink;
+        touched = touched.Union({col, row, col + 1, row + 1});
+      }
+    }
+  }
+  d.Changed(touched);
+  return true;
+}
