@@ -1,0 +1,40 @@
+// @file The codec against StormLib's independent implementation, in both directions.
+#include "corpus.h"
+#include "images/implode.h"
+#include "storm_peer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AgainstStorm : public testing::TestWithParam<std::tuple<ImplodeLiterals, unsigned>> {};
+
+TEST_P(AgainstStorm, OurStreamsDecodeWithStorm) {
+  const auto [literals, dictionary] = GetParam();
+  for (const CorpusEntry& entry : MakeCorpus()) {
+    const auto stream = Implode(entry.data, literals, dictionary);
+    // StormLib's explode refuses every stream of 4 bytes or fewer, its own one for no data included.
+    if (stream.size() <= 4) continue;
+    const PeerDecoded d = PeerExplode(stream);
+    EXPECT_EQ(d.result, 0u) << entry.name;
+    EXPECT_EQ(d.bytes, entry.data) << entry.name;
+  }
+}
+
+TEST_P(AgainstStorm, StormStreamsDecodeWithOurs) {
+  const auto [literals, dictionary] = GetParam();
+  for (const CorpusEntry& entry : MakeCorpus()) {
+    const auto stream = PeerImplode(entry.data, literals, dictionary);
+    std::vector<std::uint8_t> out(entry.data.size());
+    std::size_t written = 0;
+    EXPECT_EQ(Explode(stream, out, written), ExplodeResult::Ok) << entry.name;
+    out.resize(written);
+    EXPECT_EQ(out, entry.data) << entry.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModes, AgainstStorm,
+                         testing::Combine(testing::Values(ImplodeLiterals::Binary, ImplodeLiterals::Ascii),
+                                          testing::Values(1024u, 2048u, 4096u)));
+
+} // namespace
