@@ -12,7 +12,8 @@ inline constexpr UINT CF_PALETTE = 9;
 
 bool OpenClipboard(HWND owner); // false when the clipboard is open already
 bool EmptyClipboard();          // false when the clipboard is not open
-// The clipboard takes a copy of the bitmap or the palette; false when the clipboard is not open.
+// The clipboard takes a copy of the bitmap; the palette is accepted (the image carries its colours).
+// False when the clipboard is not open.
 bool SetClipboardData(UINT format, const TBitmap& bitmap);
 bool SetClipboardData(UINT format, const TPalette& palette);
 bool CloseClipboard(); // hands the picture to the desktop

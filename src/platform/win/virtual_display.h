@@ -60,8 +60,11 @@ public:
   COLORREF ScreenColor(int x, int y) const; // RGB through the hardware palette
   // Saves the composed screen as a PNG file, for a failure report.
   bool SaveScreen(const std::string& pngPath) const;
-  // The cursor shown now.
+  // The cursor shown now, and where the pointer is (SetCursorPos moves it).
   HCURSOR ShownCursor() const;
+  TPoint PointerPosition() const;
+  // How many window moves through the windowing system were asked for (WM_SYSCOMMAND 0xF012).
+  int SystemMoveRequests() const;
 
   // Dialogs answer in the order queued; with nothing queued a message box answers IDCANCEL (IDNO
   // for MB_YESNO) and a file dialog cancels. Or the real Qt dialogs run (a test answers them).

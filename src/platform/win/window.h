@@ -404,7 +404,8 @@ private:
 // A vertical scroll-bar control as a child window. It sends WM_VSCROLL to its parent with the
 // request code in wParam and, in lParam, the thumb position in the low word and the bar's handle
 // from bit 16 on (ScrollBarOfLParam). It does not move its own position: the parent does that with
-// SetPosition, as with a Windows scroll-bar control; only the dragged thumb follows the pointer.
+// SetPosition, as with a Windows scroll-bar control; only the dragged thumb follows the pointer. The
+// layer draws it; it has no Paint of its own.
 class TScrollBar : public TWindow {
 public:
   TScrollBar(TWindow* parent, int id, int x, int y, int width, int height, bool isHScrollBar = false);
@@ -412,8 +413,6 @@ public:
   void GetRange(int& minPos, int& maxPos) const;
   void SetPosition(int pos); // clamped into the range
   int GetPosition() const;
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  void Paint(TDC& dc, bool erase, const TRect& rect) override;
 };
 inline HWND ScrollBarOfLParam(LPARAM lParam) { return HWND(std::uintptr_t(lParam) >> 16); }
 

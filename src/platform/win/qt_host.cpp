@@ -1,0 +1,442 @@
+// @file The Qt host: one frameless Qt window per top-level window of ours, showing the composed 8-bit
+// frame through the hardware palette at an integer scale, and turning Qt's input, activation and window
+// state into the layer's events. Time is a monotonic clock; waits wake for the next timer with a
+// precise Qt timer.
+#include "platform/win/qt_host.h"
+
+#include "platform/gdi/cp1251.h"
+#include "platform/gdi/dc_state.h"
+#include "platform/win/cursor_shapes.h"
+#include "platform/win/desktop.h"
+
+#include <QBitmap>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+
+WPARAM KeyState(Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::ShiftModifier ? MK_SHIFT : 0) | (modifiers & Qt::ControlModifier ? MK_CONTROL : 0);
+}
+
+WPARAM VirtualKey(int key) {
+  if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return WPARAM(key);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + WPARAM(key - Qt::Key_F1);
+  switch (key) {
+  case Qt::Key_Backspace:
+    return VK_BACK;
+  case Qt::Key_Tab:
+    return VK_TAB;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return VK_RETURN;
+  case Qt::Key_Shift:
+    return VK_SHIFT;
+  case Qt::Key_Control:
+    return VK_CONTROL;
+  case Qt::Key_Escape:
+    return VK_ESCAPE;
+  case Qt::Key_Space:
+    return VK_SPACE;
+  case Qt::Key_PageUp:
+    return VK_PRIOR;
+  case Qt::Key_PageDown:
+    return VK_NEXT;
+  case Qt::Key_End:
+    return VK_END;
+  case Qt::Key_Home:
+    return VK_HOME;
+  case Qt::Key_Left:
+    return VK_LEFT;
+  case Qt::Key_Up:
+    return VK_UP;
+  case Qt::Key_Right:
+    return VK_RIGHT;
+  case Qt::Key_Down:
+    return VK_DOWN;
+  case Qt::Key_Delete:
+    return VK_DELETE;
+  default:
+    return 0;
+  }
+}
+
+QCursor QtCursor(HCURSOR cursor, int scale) {
+  switch (cursor) {
+  case 0:
+    return QCursor(Qt::BlankCursor);
+  case IDC_WAIT:
+    return QCursor(Qt::WaitCursor);
+  case IDC_SIZEWE:
+    return QCursor(Qt::SizeHorCursor);
+  case IDC_SIZENS:
+    return QCursor(Qt::SizeVerCursor);
+  case HANDCURS: {
+    const TCursorShape& hand = HandCursorShape();
+    QImage image(hand.width * scale, hand.height * scale, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const std::string_view row = hand.rows[std::size_t(y / scale)];
+        const std::size_t column = std::size_t(x / scale);
+        const char c = column < row.size() ? row[column] : ' ';
+        image.setPixel(x, y, c == '#' ? 0xFF000000u : c == '.' ? 0xFFFFFFFFu : 0x00000000u);
+      }
+    return QCursor(QPixmap::fromImage(image), hand.hotX * scale, hand.hotY * scale);
+  }
+  default:
+    return QCursor(Qt::ArrowCursor);
+  }
+}
+
+class TQtHost;
+
+// The Qt window of one top-level window.
+class THostWindow : public QRasterWindow {
+public:
+  THostWindow(TQtHost& host, HWND hwnd) : host_(host), hwnd_(hwnd) { setFlags(Qt::Window | Qt::FramelessWindowHint); }
+
+  HWND Handle() const { return hwnd_; }
+  TPoint virtualOrigin; // our screen position of the window when it was last placed
+
+  // Shows the composed frame: converts the rows that changed since the last call (all of them when
+  // the palette or the size changed) and asks Qt to repaint them.
+  void ShowFrame(const TBitmap& frame, int scale, bool paletteChanged) {
+    const int w = frame.Width(), h = frame.Height();
+    const bool resized = image_.width() != w * scale || image_.height() != h * scale;
+    if (resized) {
+      image_ = QImage(w * scale, h * scale, QImage::Format_RGB32);
+      image_.fill(Qt::black);
+      last_.assign(std::size_t(w) * std::size_t(h), 0);
+    }
+    int top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+      const BYTE* row = frame.Pixels() + y * w;
+      if (resized || paletteChanged ||
+          std::memcmp(row, last_.data() + std::size_t(y) * std::size_t(w), std::size_t(w))) {
+        top = std::min(top, y);
+        bottom = y;
+      }
+    }
+    if (bottom < 0) return;
+    std::array<QRgb, 256> lut;
+    const auto& hardware = HardwarePalette();
+    for (std::size_t i = 0; i < 256; ++i)
+      lut[i] = qRgb(hardware[i].peRed, hardware[i].peGreen, hardware[i].peBlue);
+    for (int y = top; y <= bottom; ++y) {
+      const BYTE* row = frame.Pixels() + y * w;
+      std::copy_n(row, w, last_.data() + std::size_t(y) * std::size_t(w));
+      auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y * scale));
+      for (int x = 0; x < w; ++x)
+        std::fill_n(out + x * scale, scale, lut[row[x]]);
+      for (int k = 1; k < scale; ++k)
+        std::memcpy(image_.scanLine(y * scale + k), out, std::size_t(image_.bytesPerLine()));
+    }
+    update(QRect(0, top * scale, w * scale, (bottom - top + 1) * scale));
+  }
+
+  const QImage& Image() const { return image_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    const QRect r = event->rect();
+    painter.drawImage(r.topLeft(), image_, r);
+  }
+  void mousePressEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Down); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Down); }
+  void mouseReleaseEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Up); }
+  void mouseMoveEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Move); }
+  void keyPressEvent(QKeyEvent* event) override { Key(event, TInputEvent::KeyDown); }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (!event->isAutoRepeat()) Key(event, TInputEvent::KeyUp);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    // The desktop's close request is the system menu's Close.
+    event->ignore();
+    PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  bool event(QEvent* event) override;
+
+private:
+  void Mouse(QMouseEvent* event, TInputEvent::Kind kind);
+  void Key(QKeyEvent* event, TInputEvent::Kind kind) {
+    const WPARAM key = VirtualKey(event->key());
+    if (!key) return;
+    TInputEvent e;
+    e.kind = kind;
+    e.key = key;
+    e.keyState = KeyState(event->modifiers());
+    QueueInput(e);
+  }
+
+  TQtHost& host_;
+  HWND hwnd_;
+  QImage image_;
+  std::vector<BYTE> last_;
+  std::array<bool, 2> pressed_{};
+  // Moving the window ourselves where the windowing system offers no move.
+  bool manualMove_ = false;
+  QPoint moveStartPointer_, moveStartWindow_;
+
+  friend class TQtHost;
+};
+
+class TQtHost : public TDisplayHost {
+public:
+  TQtHost() {
+    clock_.start();
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      QObject::connect(app, &QGuiApplication::applicationStateChanged,
+                       [](Qt::ApplicationState state) { SetAppActive(state == Qt::ApplicationActive); });
+  }
+
+  DWORD Now() override { return DWORD(clock_.elapsed()); }
+
+  bool Wait(std::optional<DWORD> deadline) override {
+    if (!QCoreApplication::instance()) return false;
+    if (deadline) {
+      const auto remaining = std::int32_t(*deadline - Now());
+      wake_.start(std::max(0, remaining));
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    return true;
+  }
+
+  void TopLevelChanged(HWND hwnd) override {
+    TWindowData* w = Desktop().Find(hwnd);
+    if (!w) return;
+    THostWindow* host = HostOf(hwnd);
+    if (!host) {
+      if (!w->visible) return;
+      host = (windows_[hwnd] = std::make_unique<THostWindow>(*this, hwnd)).get();
+      host->setTitle(QString::fromStdU16String(Cp1251Title(w->title)));
+      if (w->iconId) SetIcon(hwnd, w->iconId);
+      host->setCursor(QtCursor(Desktop().cursor, Scale()));
+      Place(*host, *w, true);
+    } else {
+      Place(*host, *w, false);
+    }
+    if (!w->visible) {
+      host->hide();
+      return;
+    }
+    if (w->iconic) {
+      if (host->windowState() != Qt::WindowMinimized) host->showMinimized();
+      return;
+    }
+    if (!host->isVisible() || host->windowState() == Qt::WindowMinimized) {
+      host->showNormal();
+      host->requestActivate();
+    }
+    MarkDirty();
+  }
+
+  void TopLevelDestroyed(HWND hwnd) override { windows_.erase(hwnd); }
+
+  void Present() override {
+    TDesktop& desktop = Desktop();
+    desktop.dirty = false;
+    const bool paletteChanged = HardwarePalette() != lastPalette_;
+    lastPalette_ = HardwarePalette();
+    const int scale = Scale();
+    for (auto& [hwnd, host] : windows_) {
+      TWindowData* w = desktop.Find(hwnd);
+      if (!w || !w->visible || w->iconic) continue;
+      ComposeTopLevel(hwnd, frame_);
+      host->ShowFrame(frame_, scale, paletteChanged);
+    }
+    if (ScreenSurface().Width() == ScreenSize().cx && ScreenSurface().Height() == ScreenSize().cy)
+      ComposeScreen(ScreenSurface());
+  }
+
+  void RaiseTopLevel(HWND hwnd) override {
+    if (THostWindow* host = HostOf(hwnd)) {
+      host->raise();
+      host->requestActivate();
+    }
+  }
+
+  void ShowCursorShape(HCURSOR cursor) override {
+    const QCursor shape = QtCursor(cursor, Scale());
+    for (auto& [hwnd, host] : windows_)
+      host->setCursor(shape);
+  }
+
+  void MovePointer(TPoint screen) override {
+    // The window the point lies in: the capture's, else the topmost one that contains it.
+    HWND top = TopLevelOf(Desktop().capture);
+    if (!top)
+      for (auto it = Desktop().topLevels.rbegin(); it != Desktop().topLevels.rend(); ++it)
+        if (TWindowData* w = Desktop().Find(*it); w && w->visible && w->rect.Contains(screen)) {
+          top = *it;
+          break;
+        }
+    THostWindow* host = HostOf(top);
+    TWindowData* w = Desktop().Find(top);
+    if (!host || !w) return;
+    const int scale = Scale();
+    const QPoint local((screen.x - w->rect.left) * scale + scale / 2, (screen.y - w->rect.top) * scale + scale / 2);
+    QCursor::setPos(host->screen(), host->mapToGlobal(local));
+  }
+
+  void StartSystemMove(HWND hwnd) override {
+    THostWindow* host = HostOf(hwnd);
+    if (!host) return;
+    if (host->startSystemMove()) return;
+    host->manualMove_ = true;
+    host->moveStartPointer_ = QCursor::pos();
+    host->moveStartWindow_ = host->position();
+  }
+
+  void CaptureChanged(HWND hwnd) override {
+    for (auto& [h, host] : windows_)
+      host->setMouseGrabEnabled(h == TopLevelOf(hwnd) && hwnd != 0);
+  }
+
+  void SetIcon(HWND hwnd, int) override {
+    if (THostWindow* host = HostOf(hwnd)) host->setIcon(QIcon::fromTheme(QStringLiteral("likoton")));
+  }
+
+  int Scale() override {
+    if (Desktop().requestedScale > 0) return Desktop().requestedScale;
+    if (!scale_) {
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      const QSize available = screen ? screen->availableGeometry().size() : QSize(640, 480);
+      const TSize frame = MainWindowSize();
+      scale_ = 1;
+      while (frame.cx * (scale_ + 1) * 10 <= available.width() * 9 &&
+             frame.cy * (scale_ + 1) * 10 <= available.height() * 9)
+        ++scale_;
+    }
+    return scale_;
+  }
+
+  THostWindow* HostOf(HWND hwnd) {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : it->second.get();
+  }
+
+private:
+  static std::u16string Cp1251Title(const std::string& title) { return Cp1251ToUtf16(title); }
+
+  static TSize MainWindowSize() {
+    for (HWND h : Desktop().topLevels)
+      if (TWindowData* w = Desktop().Find(h); w && !w->parent) return {w->rect.Width(), w->rect.Height()};
+    return {640, 480};
+  }
+
+  // Size from our rectangle; position: a window without owner is centred on the screen the first time,
+  // an owned pop-up keeps its place relative to its owner's host window, and later moves by the program
+  // move the host window by as much.
+  void Place(THostWindow& host, const TWindowData& w, bool first) {
+    const int scale = Scale();
+    host.resize(std::max(1, w.rect.Width() * scale), std::max(1, w.rect.Height() * scale));
+    const TPoint origin{w.rect.left, w.rect.top};
+    if (first) {
+      THostWindow* owner = HostOf(TopLevelOf(w.parent));
+      TWindowData* ownerData = owner ? Desktop().Find(owner->Handle()) : nullptr;
+      if (owner && ownerData) {
+        host.setTransientParent(owner);
+        host.setPosition(owner->position() +
+                         QPoint((origin.x - ownerData->rect.left) * scale, (origin.y - ownerData->rect.top) * scale));
+      } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        host.setPosition(area.center() - QPoint(host.width() / 2, host.height() / 2));
+      }
+    } else if (origin.x != host.virtualOrigin.x || origin.y != host.virtualOrigin.y) {
+      host.setPosition(host.position() +
+                       QPoint((origin.x - host.virtualOrigin.x) * scale, (origin.y - host.virtualOrigin.y) * scale));
+    }
+    host.virtualOrigin = origin;
+  }
+
+  QElapsedTimer clock_;
+  QTimer wake_;
+  std::map<HWND, std::unique_ptr<THostWindow>> windows_;
+  TBitmap frame_;
+  std::array<PALETTEENTRY, 256> lastPalette_{};
+  int scale_ = 0;
+};
+
+bool THostWindow::event(QEvent* event) {
+  switch (event->type()) {
+  case QEvent::FocusIn:
+    ActivateTopLevel(hwnd_, WA_ACTIVE);
+    break;
+  case QEvent::WindowStateChange: {
+    const bool minimised = windowState() & Qt::WindowMinimized;
+    if (minimised != IsIconic(hwnd_)) SetIconicFromHost(hwnd_, minimised);
+    break;
+  }
+  case QEvent::Expose:
+    MarkDirty();
+    break;
+  default:
+    break;
+  }
+  return QRasterWindow::event(event);
+}
+
+void THostWindow::Mouse(QMouseEvent* event, TInputEvent::Kind kind) {
+  if (manualMove_) {
+    if (kind == TInputEvent::Move)
+      setPosition(moveStartWindow_ + (event->globalPosition().toPoint() - moveStartPointer_));
+    if (kind == TInputEvent::Up) manualMove_ = false;
+    if (kind == TInputEvent::Up) Desktop().buttons = 0;
+    return;
+  }
+  int button = 0;
+  if (kind != TInputEvent::Move) {
+    if (event->button() == Qt::LeftButton)
+      button = 0;
+    else if (event->button() == Qt::RightButton)
+      button = 1;
+    else
+      return;
+    // Qt reports a second press both as a press and as a double click: one press is enough.
+    if (kind == TInputEvent::Down && pressed_[std::size_t(button)]) return;
+    pressed_[std::size_t(button)] = kind == TInputEvent::Down;
+  }
+  TWindowData* w = Desktop().Find(hwnd_);
+  if (!w) return;
+  const int scale = host_.Scale();
+  const QPointF p = event->position();
+  TInputEvent e;
+  e.kind = kind;
+  e.topLevel = hwnd_;
+  e.button = button;
+  e.keyState = KeyState(event->modifiers());
+  e.screen = {w->rect.left + int(std::floor(p.x() / scale)), w->rect.top + int(std::floor(p.y() / scale))};
+  QueueInput(e);
+}
+
+} // namespace
+
+std::unique_ptr<TDisplayHost> MakeQtHost() { return std::make_unique<TQtHost>(); }
+
+// The host window of a top-level window, for the end-to-end tests of the Qt side.
+QWindow* HostWindowOf(HWND hwnd) {
+  auto* host = dynamic_cast<TQtHost*>(&Desktop().Host());
+  return host ? host->HostOf(TopLevelOf(hwnd)) : nullptr;
+}
+
+void SetDisplayScale(int scale) { Desktop().requestedScale = std::max(0, scale); }
+int DisplayScale() { return Desktop().Host().Scale(); }
