@@ -5,21 +5,27 @@
 
 #include <algorithm>
 
+TBitmapDC::TBitmapDC(const TBitmap& bitmap, const TPalette& palette) {
+  previousBitmap_ = SelectObject(bitmap);
+  if (palette) {
+    previousPalette_ = SelectPalette(palette, false);
+    RealizePalette();
+  }
+}
+
+TBitmapDC::~TBitmapDC() {
+  if (previousPalette_) SelectPalette(previousPalette_, false);
+  SelectObject(previousBitmap_);
+}
+
 TSize DrawnSize(const PARTDEF& part) {
   if (part.width <= 0 || part.height <= 0) return {};
   return {std::min<int>(part.width, MaxDrawnSize), std::min<int>(part.height, MaxDrawnSize)};
 }
 
 TBitmap MakeBlankBitmap(int width, int height, const TPalette& palette) {
-  TScreenDC screen;
-  TBitmap bitmap = CreateCompatibleBitmap(screen, width, height);
-  TMemoryDC memory(screen);
-  const TBitmap previous = memory.SelectObject(bitmap);
-  const TPalette previousPalette = memory.SelectPalette(palette, false);
-  memory.RealizePalette();
-  memory.FillRect({0, 0, width, height}, TBrush(TransparentColor));
-  memory.SelectPalette(previousPalette, false);
-  memory.SelectObject(previous);
+  TBitmap bitmap = CreateCompatibleBitmap(TScreenDC(), width, height);
+  TBitmapDC(bitmap, palette).FillRect({0, 0, width, height}, TBrush(TransparentColor));
   return bitmap;
 }
 
@@ -29,11 +35,8 @@ TBitmap StretchedPart(const TBitmap& bitmap, int width, int height, const TPalet
   if (drawn.cx == 0) return {};
   TBitmap stretched = MakeBlankBitmap(drawn.cx, drawn.cy, palette);
   if (!bitmap) return stretched;
-  TScreenDC screen;
-  TMemoryDC memory(screen);
-  const TBitmap previous = memory.SelectObject(stretched);
+  TBitmapDC memory(stretched, palette);
   DrawBitmapStretched(memory, 0, 0, width, height, bitmap, palette, 0, 0, bitmap.Width(), bitmap.Height());
-  memory.SelectObject(previous);
   return stretched;
 }
 

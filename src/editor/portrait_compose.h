@@ -15,6 +15,19 @@ inline constexpr COLORREF TransparentColor = PALETTERGB(255, 255, 255);
 // The empty canvas.
 inline constexpr COLORREF CanvasPaper = RGB(255, 255, 255);
 
+// A memory DC with a bitmap and a palette (realised in the foreground) selected for its lifetime.
+class TBitmapDC : public TMemoryDC {
+public:
+  TBitmapDC(const TBitmap& bitmap, const TPalette& palette);
+  ~TBitmapDC() override;
+  TBitmapDC(const TBitmapDC&) = delete;
+  TBitmapDC& operator=(const TBitmapDC&) = delete;
+
+private:
+  TBitmap previousBitmap_;
+  TPalette previousPalette_;
+};
+
 // The size at which a part's record is drawn: its width and height clamped to MaxDrawnSize (0 for none).
 TSize DrawnSize(const PARTDEF& part);
 

@@ -1,0 +1,103 @@
+// @file What the frame's commands do with the portrait.
+#include "editor/portrait_commands.h"
+
+#include "editor/portrait_compose.h"
+#include "editor/portrait_file.h"
+#include "images/bmpfile.h"
+#include "platform/sys/clipboard.h"
+#include "platform/sys/dialogs.h"
+
+#include <filesystem>
+
+namespace {
+
+const char SaveQuestion[] = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC\x20\xF1\xE4\xE5\xEB\xE0\xED\xED\xFB\xE5\x20\xE8"
+                            "\xE7\xEC\xE5\xED\xE5\xED\xE8\xFF\x3F"; // "Сохранить сделанные изменения?"
+const char ProgramCaption[] = "\xCB\xC8\xCA\xCE\xD2\xCE\xCD"; // "ЛИКОТОН"
+
+// The dialog settings live as long as the program, made on first use; the file name is set again before
+// every use.
+TOpenSaveData& SaveDialogData() {
+  static TOpenSaveData data{OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_OVERWRITEPROMPT,
+                            "Portrait Files (*.por)|*.por|Bitmap Files (*.bmp)|*.bmp",
+                            1,
+                            "",
+                            "por",
+                            ""};
+  return data;
+}
+
+TOpenSaveData& OpenDialogData() {
+  static TOpenSaveData data{
+      OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_FILEMUSTEXIST, "Portrait Files (*.por)|*.por|", 1, "", "por", ""};
+  return data;
+}
+
+bool RunDialog(TBitBltWindow& canvas, std::string& hdPath, TOpenSaveData& data, bool save) {
+  canvas.HideResizeFrame();
+  data.FileName = "*.por";
+  data.InitialDir = DialogStartDirectory(hdPath);
+  const HWND owner = GetParent(canvas.GetHandle());
+  if (!(save ? GetSaveFileName(owner, data) : GetOpenFileName(owner, data))) return false;
+  hdPath = data.FileName;
+  return true;
+}
+
+} // namespace
+
+std::string DialogStartDirectory(const std::string& hdPath) {
+  if (hdPath.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path path(hdPath);
+  if (std::filesystem::is_directory(path, error)) return path.string();
+  return path.parent_path().string();
+}
+
+bool IsBitmapFileName(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  return extension == ".BMP";
+}
+
+bool AskToSaveChanges(HWND owner) {
+  return MessageBox(owner, SaveQuestion, ProgramCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool SavePortrait(TBitBltWindow& canvas, std::string& hdPath) {
+  TOpenSaveData& data = SaveDialogData();
+  if (!RunDialog(canvas, hdPath, data, true)) return false;
+  if (IsBitmapFileName(data.FileName)) return ExportBitmap(canvas, data.FileName);
+  if (!WritePortraitFile(data.FileName, PortraitParts)) return false;
+  PortraitModified = false;
+  return true;
+}
+
+bool LoadPortrait(TBitBltWindow& canvas, std::string& hdPath) {
+  TOpenSaveData& data = OpenDialogData();
+  if (!RunDialog(canvas, hdPath, data, false)) return false;
+  const HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
+  const auto file = ReadPortraitBytes(data.FileName);
+  if (file) {
+    ReadPortraitFile(*file, true, canvas.Drawings(), PortraitParts, PartBitmaps);
+    canvas.Invalidate(false);
+  }
+  SetCursor(previous);
+  return bool(file);
+}
+
+bool ExportBitmap(TBitBltWindow& canvas, const std::string& path) {
+  return WriteDeviceBitmapFile(path, canvas.ComposedImage(), canvas.Drawings().Palette());
+}
+
+bool CopyToClipboard(TBitBltWindow& canvas) {
+  if (!canvas.ComposedImage() || !OpenClipboard(canvas.GetHandle())) return false;
+  if (!EmptyClipboard()) {
+    CloseClipboard();
+    return false;
+  }
+  SetClipboardData(CF_PALETTE, canvas.Drawings().Palette());
+  SetClipboardData(CF_BITMAP, canvas.ComposedImage());
+  return CloseClipboard();
+}

@@ -1,0 +1,29 @@
+// @file What the frame's commands do with the portrait: save it (or export it as a bitmap file), load it,
+// copy it to the clipboard, and the question whether to save a changed portrait.
+#pragma once
+
+#include "editor/bitblt_window.h"
+
+#include <string>
+
+// The save question: "Сохранить сделанные изменения?" with Yes and No. True for Yes.
+bool AskToSaveChanges(HWND owner);
+
+// Runs the save dialog, starting from `hdPath`, and writes the chosen file: a bitmap export when its
+// extension is .bmp in any case, else a portrait file (which clears PortraitModified). On OK `hdPath`
+// becomes the chosen file's path. False when cancelled or when the file could not be written, which leaves
+// any old file as it was.
+bool SavePortrait(TBitBltWindow& canvas, std::string& hdPath);
+// Runs the open dialog and reads the chosen portrait file into the canvas, checking drawing numbers; the
+// canvas is repainted. False when cancelled or when the file cannot be opened.
+bool LoadPortrait(TBitBltWindow& canvas, std::string& hdPath);
+// Writes the composed portrait, 272 x 345, as a bitmap file (through a temporary file).
+bool ExportBitmap(TBitBltWindow& canvas, const std::string& path);
+// Puts the canvas palette and a copy of the composed portrait on the clipboard.
+bool CopyToClipboard(TBitBltWindow& canvas);
+
+// The directory a portrait dialog starts in: `hdPath` itself when it is a directory, else the directory of
+// the file it names; empty (the current directory) when there is none.
+std::string DialogStartDirectory(const std::string& hdPath);
+// True when the path's file name ends in ".bmp", compared without regard to case.
+bool IsBitmapFileName(const std::string& path);
