@@ -1,0 +1,123 @@
+// @file Text: two-valued glyphs in the DC's colours, background modes, extents, fonts, code page 1251.
+#include "gdi_test_support.h"
+
+#include "platform/gdi/cp1251.h"
+
+#include <set>
+
+namespace {
+
+LOGFONT Face(const char* face, int height, int weight = FW_NORMAL) {
+  LOGFONT lf;
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  lf.lfFaceName = face;
+  return lf;
+}
+
+std::set<BYTE> ValuesIn(const TBitmap& b, const TRect& r) {
+  std::set<BYTE> values;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      values.insert(b.Pixel(x, y));
+  return values;
+}
+
+TEST_F(GdiTest, OpaqueTextIsTwoValuedInTextAndBackgroundColours) {
+  TCanvas c(120, 40);
+  c.Fill(7);
+  c.dc.SelectObject(TFont(Face("Times New Roman", -18)));
+  c.dc.SetTextColor(PALETTEINDEX(3));
+  c.dc.SetBkColor(PALETTEINDEX(9));
+  const TSize extent = c.dc.GetTextExtent("Hello");
+  ASSERT_GT(extent.cx, 20);
+  ASSERT_GE(extent.cy, 18);
+  EXPECT_TRUE(c.dc.TextOut(10, 5, "Hello"));
+  const TRect cell{10, 5, 10 + extent.cx, 5 + extent.cy};
+  EXPECT_EQ(ValuesIn(c.bitmap, cell), (std::set<BYTE>{3, 9}));
+  EXPECT_EQ(ValuesIn(c.bitmap, {0, 0, 120, 5}), std::set<BYTE>{7});
+  EXPECT_EQ(ValuesIn(c.bitmap, {0, 0, 10, 40}), std::set<BYTE>{7});
+  EXPECT_EQ(ValuesIn(c.bitmap, {0, cell.bottom, 120, 40}), std::set<BYTE>{7});
+}
+
+TEST_F(GdiTest, TransparentTextLeavesTheBackground) {
+  TCanvas opaque(100, 30), transparent(100, 30);
+  for (TCanvas* c : {&opaque, &transparent}) {
+    c->Fill(7);
+    c->dc.SelectObject(TFont(Face("Arial", 16, FW_BOLD)));
+    c->dc.SetTextColor(RGB(255, 0, 0));
+    c->dc.SetBkColor(RGB(0, 0, 255));
+  }
+  transparent.dc.SetBkMode(TRANSPARENT);
+  opaque.dc.TextOut(2, 2, "Ab");
+  transparent.dc.TextOut(2, 2, "Ab");
+  EXPECT_EQ(ValuesIn(transparent.bitmap, {0, 0, 100, 30}), (std::set<BYTE>{7, 249}));
+  // The same glyph pixels either way.
+  for (int i = 0; i < 100 * 30; ++i)
+    EXPECT_EQ(opaque.bitmap.Pixels()[i] == 249, transparent.bitmap.Pixels()[i] == 249) << "pixel " << i;
+}
+
+TEST_F(GdiTest, TextOnMonochromeIsZeroAndOne) {
+  TCanvas mask(60, 24, 1);
+  mask.dc.SelectObject(TFont(Face("Times New Roman", 16)));
+  mask.dc.SetTextColor(RGB(255, 255, 255));
+  mask.dc.SetBkColor(RGB(0, 0, 0));
+  mask.dc.TextOut(0, 0, "Wx");
+  EXPECT_EQ(ValuesIn(mask.bitmap, {0, 0, 60, 24}), (std::set<BYTE>{0, 1}));
+}
+
+TEST_F(GdiTest, HeightsNameTheCharacterOrTheCell) {
+  TMemoryDC dc;
+  dc.SelectObject(TFont(Face("Times New Roman", 18)));
+  const TSize cell = dc.GetTextExtent("M");
+  EXPECT_LE(cell.cy, 18) << "a positive height is the whole cell";
+  EXPECT_GE(cell.cy, 16);
+  dc.SelectObject(TFont(Face("Times New Roman", -18)));
+  const TSize character = dc.GetTextExtent("M");
+  EXPECT_GT(character.cy, 18) << "a negative height leaves room for leading and descent";
+  EXPECT_EQ(dc.GetTextExtent("").cx, 0);
+  EXPECT_LT(dc.GetTextExtent("M").cx, dc.GetTextExtent("MM").cx);
+  dc.SelectObject(TFont());
+  EXPECT_EQ(dc.GetTextExtent("M").cy, 16) << "the system font";
+}
+
+TEST_F(GdiTest, TextIsClippedAndReported) {
+  TCanvas c(40, 20);
+  c.dc.SelectObject(TFont(Face("Arial", 16)));
+  c.dc.SelectClipRect({0, 0, 5, 20});
+  TRect changed;
+  c.dc.State().changed = [&](const TRect& r) { changed = changed.Union(r); };
+  c.dc.TextOut(2, 2, "WWWW");
+  EXPECT_EQ(ValuesIn(c.bitmap, {5, 0, 40, 20}), std::set<BYTE>{0});
+  EXPECT_EQ(changed, (TRect{2, 2, 5, 2 + c.dc.GetTextExtent("W").cy}));
+  EXPECT_TRUE(c.dc.TextOut(100, 100, "W")) << "outside: nothing to draw";
+}
+
+TEST_F(GdiTest, RegisteredFaceDrawsWithTheFontFile) {
+  const std::string regular = "/usr/share/fonts/truetype/paratype/PTF55F.ttf";
+  ASSERT_TRUE(AddFontResource(regular, "Baltica"));
+  auto draw = [](const char* face) {
+    auto c = std::make_unique<TCanvas>(160, 30);
+    c->dc.SelectObject(TFont(Face(face, -20)));
+    c->dc.SetTextColor(PALETTEINDEX(255));
+    c->dc.TextOut(0, 0, "\xCF\xEE\xEC\xEE\xF9\xFC"); // "Помощь"
+    return c->All();
+  };
+  const std::vector<BYTE> baltica = draw("Baltica"), ptSerif = draw("PT Serif"), liberation = draw("Liberation Sans");
+  EXPECT_EQ(baltica, ptSerif);
+  EXPECT_NE(baltica, liberation);
+  EXPECT_TRUE(RemoveFontResource(regular));
+  EXPECT_FALSE(RemoveFontResource(regular));
+  EXPECT_FALSE(AddFontResource(LIKOTON_TEST_DATA "/no-such-font.ttf", "Baltica"));
+}
+
+TEST_F(GdiTest, CodePage1251) {
+  EXPECT_EQ(Cp1251ToUtf16("Az\xC0\xFF\xA8\xB8\xB9\x88\x96"), u"AzАяЁё№€–");
+  EXPECT_EQ(Utf16ToCp1251(u"Помощь ★"), "\xCF\xEE\xEC\xEE\xF9\xFC ?");
+  std::string all;
+  for (int b = 0; b < 256; ++b)
+    all.push_back(char(b));
+  EXPECT_EQ(Utf16ToCp1251(Cp1251ToUtf16(all)), all);
+}
+
+} // namespace
