@@ -198,6 +198,7 @@ static bool PatternOf(const TDC& dc, BYTE& pattern) {
 }
 
 bool TDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
+  x = Coord(x), y = Coord(y), width = Coord(width), height = Coord(height);
   TDCState& d = State();
   const BYTE code = Rop3Code(rop);
   if (!d.target || UsesSource(code)) return false;
@@ -215,6 +216,7 @@ bool TDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
 }
 
 bool TDC::BitBlt(int x, int y, int width, int height, const TDC& source, int sx, int sy, DWORD rop) {
+  x = Coord(x), y = Coord(y), width = Coord(width), height = Coord(height), sx = Coord(sx), sy = Coord(sy);
   const BYTE code = Rop3Code(rop);
   if (!UsesSource(code)) return PatBlt(x, y, width, height, rop);
   TDCState& d = State();
@@ -243,6 +245,8 @@ bool TDC::BitBlt(int x, int y, int width, int height, const TDC& source, int sx,
 
 bool TDC::StretchBlt(int x, int y, int width, int height, const TDC& source, int sx, int sy, int sw, int sh,
                      DWORD rop) {
+  x = Coord(x), y = Coord(y), width = Coord(width), height = Coord(height);
+  sx = Coord(sx), sy = Coord(sy), sw = Coord(sw), sh = Coord(sh);
   const BYTE code = Rop3Code(rop);
   if (!UsesSource(code)) return PatBlt(x, y, width, height, rop);
   if (width == sw && height == sh) return BitBlt(x, y, width, height, source, sx, sy, rop);
@@ -290,7 +294,7 @@ bool TDC::FillRect(const TRect& rect, const TBrush& brush) {
   TDCState& d = State();
   if (!d.target || !brush) return false;
   if (brush.IsHollow()) return true;
-  const TRect area = rect.Offset(d.origin.x, d.origin.y).Intersect(d.DrawableInTarget());
+  const TRect area = Coords(rect).Offset(d.origin.x, d.origin.y).Intersect(d.DrawableInTarget());
   if (area.IsEmpty()) return true;
   const BYTE index = ColorIndex(brush.Color());
   for (int row = area.top; row < area.bottom; ++row)
@@ -308,6 +312,7 @@ static void Rop2Span(TDCState& d, const TRect& drawable, int y, int left, int ri
 }
 
 bool TDC::Rectangle(int left, int top, int right, int bottom) {
+  left = Coord(left), top = Coord(top), right = Coord(right), bottom = Coord(bottom);
   TDCState& d = State();
   if (!d.target) return false;
   if (left > right) std::swap(left, right);
@@ -338,10 +343,11 @@ bool TDC::Rectangle(int left, int top, int right, int bottom) {
   return true;
 }
 
-TPoint TDC::MoveTo(int x, int y) { return std::exchange(State().position, TPoint{x, y}); }
+TPoint TDC::MoveTo(int x, int y) { return std::exchange(State().position, TPoint{Coord(x), Coord(y)}); }
 
 bool TDC::LineTo(int x, int y) {
   TDCState& d = State();
+  x = Coord(x), y = Coord(y);
   const TPoint from = std::exchange(d.position, TPoint{x, y});
   if (!d.target) return false;
   if (d.pen.Style() == PS_NULL) return true;
@@ -368,6 +374,7 @@ bool TDC::LineTo(int x, int y) {
 }
 
 COLORREF TDC::GetPixel(int x, int y) const {
+  x = Coord(x), y = Coord(y);
   const TDCState& d = State();
   const TPoint p{x + d.origin.x, y + d.origin.y};
   if (!d.DrawableInTarget().Contains(p)) return CLR_INVALID;
@@ -377,6 +384,7 @@ COLORREF TDC::GetPixel(int x, int y) const {
 }
 
 COLORREF TDC::SetPixel(int x, int y, COLORREF color) {
+  x = Coord(x), y = Coord(y);
   TDCState& d = State();
   const TPoint p{x + d.origin.x, y + d.origin.y};
   if (!d.DrawableInTarget().Contains(p)) return CLR_INVALID;

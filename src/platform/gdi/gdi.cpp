@@ -174,8 +174,9 @@ BYTE TDC::ColorIndex(COLORREF color) const {
   return NearestHardwareIndex(color & 0xFFFFFF);
 }
 
-void TDC::SelectClipRect(const TRect& rect) {
+void TDC::SelectClipRect(const TRect& given) {
   TDCState& s = *state_;
+  const TRect rect = Coords(given);
   if (rect.IsEmpty()) {
     s.clipped = false;
     s.clip = {};

@@ -12,6 +12,11 @@
 inline constexpr int kMaxBitmapSide = 32767;
 inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 26;
 
+// Coordinates and extents are 16-bit values, as in Windows 3.1: larger ones are clamped to that
+// range, which also keeps all coordinate arithmetic far from overflow.
+inline int Coord(int v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+inline TRect Coords(const TRect& r) { return {Coord(r.left), Coord(r.top), Coord(r.right), Coord(r.bottom)}; }
+
 struct TBitmapData {
   int width = 0, height = 0, bitsPixel = 8;
   std::vector<BYTE> pixels; // width * height, one byte per pixel, top-down

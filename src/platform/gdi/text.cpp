@@ -142,10 +142,11 @@ TSize TDC::GetTextExtent(std::string_view text) const {
 bool TDC::TextOut(int x, int y, std::string_view text) {
   TDCState& d = State();
   if (!d.target) return false;
+  x = Coord(x), y = Coord(y);
   TFontData& f = FontOf(d);
   const QFont& font = f.Resolved();
   const QString string = ToQString(text);
-  const int width = QFontMetrics(font).horizontalAdvance(string), height = f.ascent + f.descent;
+  const int width = Coord(QFontMetrics(font).horizontalAdvance(string)), height = f.ascent + f.descent;
   const TRect drawable = d.DrawableInTarget();
   const TRect cell = TRect{x, y, x + width, y + height}.Offset(d.origin.x, d.origin.y);
   TRect touched;
@@ -156,25 +157,26 @@ bool TDC::TextOut(int x, int y, std::string_view text) {
       std::fill_n(d.target.Pixels() + std::size_t(row) * std::size_t(d.target.Width()) + touched.left, touched.Width(),
                   background);
   }
-  if (!string.isEmpty() && !drawable.IsEmpty()) {
-    // Glyphs may reach past the cell (italic overhang, bearings): the mask has room around it.
-    const int padX = height + 2, padY = height / 2 + 2;
-    QImage mask(width + 2 * padX, height + 2 * padY, QImage::Format_Grayscale8);
+  // Glyphs may reach past the cell (italic overhang, bearings), so the mask covers a margin around
+  // it, and only the part that can show.
+  const int marginX = height + 2, marginY = height / 2 + 2;
+  const TRect visible =
+      TRect{cell.left - marginX, cell.top - marginY, cell.right + marginX, cell.bottom + marginY}.Intersect(drawable);
+  if (!string.isEmpty() && !visible.IsEmpty()) {
+    QImage mask(visible.Width(), visible.Height(), QImage::Format_Grayscale8);
     mask.fill(0);
     {
       QPainter painter(&mask);
       painter.setFont(font);
       painter.setPen(Qt::white);
-      painter.drawText(QPoint(padX, padY + f.ascent), string);
+      painter.drawText(QPoint(cell.left - visible.left, cell.top - visible.top + f.ascent), string);
     }
     const BYTE ink = ColorIndex(d.textColor);
-    const TRect maskArea = TRect{cell.left - padX, cell.top - padY, cell.right + padX, cell.bottom + padY};
-    const TRect visible = maskArea.Intersect(drawable);
     for (int row = visible.top; row < visible.bottom; ++row) {
-      const uchar* bits = mask.constScanLine(row - maskArea.top);
+      const uchar* bits = mask.constScanLine(row - visible.top);
       BYTE* out = d.target.Pixels() + std::size_t(row) * std::size_t(d.target.Width());
       for (int col = visible.left; col < visible.right; ++col) {
-        if (bits[col - maskArea.left] < 128) continue;
+        if (bits[col - visible.left] < 128) continue;
         out[col] = ink;
         touched = touched.Union({col, row, col + 1, row + 1});
       }
