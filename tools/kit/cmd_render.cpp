@@ -84,17 +84,20 @@ int Render(const std::vector<std::string>& args) {
   if (extension != ".bmp" && extension != ".png")
     return KitError("'" + *output + "': the output must end in .bmp or .png");
 
-  TKitSearch search;
-  search.kitOption = kit;
-  if (const char* environment = std::getenv("LIKOTON_KIT")) search.environment = environment;
-  search.executablePath = ExecutablePath();
-  const std::string kitDir = FindKitDirectory(search);
-
   const auto file = ReadPortraitBytes(*portrait);
   if (!file) return KitError("'" + *portrait + "': cannot be read");
   if (file->size() < PortraitMagicBytes || !std::equal(file->begin(), file->begin() + 4, "POR1")) {
     return KitError("'" + *portrait + "': not a portrait file (it does not start with \"POR1\")");
   }
+
+  TKitSearch search;
+  search.kitOption = kit;
+  if (const char* environment = std::getenv("LIKOTON_KIT")) search.environment = environment;
+  search.executablePath = ExecutablePath();
+  // The build tree's layout, bin/ beside share/likoton/, is also the installed one.
+  search.installedDataDir =
+      (std::filesystem::path(search.executablePath).parent_path() / ".." / "share" / "likoton").string();
+  const std::string kitDir = FindKitDirectory(search);
   const std::string archivePath = kitDir + std::string(ArchiveFileName);
   const bool archived = ResolveDataPath(archivePath).has_value();
   const TPalette palette = LoadKitPalette(kitDir, archived ? archivePath : std::string());
