@@ -1,0 +1,217 @@
+// @file likoton-kit archive and bmp, run as a program on fixtures made here.
+#include "images/bmpfile.h"
+#include "images/imgarc.h"
+#include "platform/sys/files.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+  int code = -1;
+  std::string out, err;
+};
+
+TRun Kit(const QStringList& args) {
+  QProcess process;
+  process.start(LIKOTON_KIT_TOOL, args);
+  process.waitForFinished(60000);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+std::vector<RGBQUAD> Palette() {
+  std::vector<RGBQUAD> colors(256);
+  for (std::size_t i = 0; i < 256; ++i)
+    colors[i] = {BYTE(i), BYTE(255 - i), BYTE((i * 3) % 256), 0};
+  return colors;
+}
+
+TDib8 Picture(int width, int height, int seed) {
+  TDib8 image;
+  image.width = width;
+  image.height = height;
+  image.colors = Palette();
+  for (int i = 0; i < width * height; ++i)
+    image.pixels.push_back(BYTE((i * seed + i / width) % 256));
+  return image;
+}
+
+bool SameRgb(RGBQUAD a, RGBQUAD b) {
+  return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
+}
+
+// Every pixel of `a` shows the colour of the same pixel of `b`.
+void ExpectSameColors(const TDib8& a, const TDib8& b) {
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    ASSERT_TRUE(SameRgb(a.colors[a.pixels[i]], b.colors[b.pixels[i]])) << "pixel " << i;
+}
+
+class KitToolTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    TDib8 palette = Picture(1, 1, 1);
+    ASSERT_TRUE(WriteBmpFile(Path("palette.bmp"), palette));
+    ASSERT_TRUE(WriteBmpFile(Path("v01001.bmp"), Picture(6, 4, 3)));
+    // A picture with its own colour table: the palette in reverse order, indices to match.
+    TDib8 reversed = Picture(5, 3, 7);
+    std::reverse(reversed.colors.begin(), reversed.colors.end());
+    for (BYTE& p : reversed.pixels)
+      p = BYTE(255 - p);
+    ASSERT_TRUE(WriteBmpFile(Path("V00010.bmp"), reversed));
+  }
+
+  std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+  QString Q(const std::string& name) const { return QString::fromStdString(Path(name)); }
+  bool Exists(const std::string& name) const { return ResolveDataPath(Path(name)).has_value(); }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(KitToolTest, PackListAndExtract) {
+  const TRun pack =
+      Kit({"archive", "pack", "-o", Q("lkt.img"), "--palette", Q("palette.bmp"), Q("v01001.bmp"), Q("V00010.bmp")});
+  ASSERT_EQ(pack.code, 0) << pack.err;
+
+  ImgArc archive(Path("lkt.img"));
+  ASSERT_EQ(archive.MemberCount(), 2);
+  EXPECT_TRUE(archive.Compressed());
+  EXPECT_EQ(archive.Name(0), "V01001.BMP");
+  EXPECT_EQ(archive.Name(1), "V00010.BMP");
+  EXPECT_EQ(archive.ColorTable(), Palette());
+
+  const TRun list = Kit({"archive", "list", Q("lkt.img")});
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_NE(list.out.find("V01001.BMP"), std::string::npos);
+  EXPECT_NE(list.out.find("V00010.BMP"), std::string::npos);
+  EXPECT_NE(list.out.find("     6       4    8"), std::string::npos) << list.out;
+
+  const TRun extract = Kit({"archive", "extract", Q("lkt.img"), "-o", Q("out")});
+  ASSERT_EQ(extract.code, 0) << extract.err;
+  const auto first = ReadBmp8(Path("out/V01001.BMP"));
+  const auto second = ReadBmp8(Path("out/V00010.BMP"));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->pixels, Picture(6, 4, 3).pixels);
+  // The re-mapped member shows its own colours through the archive's table.
+  ExpectSameColors(*second, *ReadBmp8(Path("V00010.bmp")));
+  EXPECT_EQ(second->colors, Palette());
+}
+
+TEST_F(KitToolTest, ExtractNamedMembersFoundAsTheProgramFindsThem) {
+  ASSERT_EQ(
+      Kit({"archive", "pack", "-o", Q("a.img"), "--palette", Q("palette.bmp"), Q("v01001.bmp"), Q("V00010.bmp")}).code,
+      0);
+  const TRun extract = Kit({"archive", "extract", Q("a.img"), "-o", Q("named"), "PART00\\v00010.BMP"});
+  ASSERT_EQ(extract.code, 0) << extract.err;
+  EXPECT_TRUE(Exists("named/V00010.BMP"));
+  EXPECT_FALSE(Exists("named/V01001.BMP"));
+
+  const TRun missing = Kit({"archive", "extract", Q("a.img"), "-o", Q("none"), "v01001.bmp", "v09009.bmp"});
+  EXPECT_NE(missing.code, 0);
+  EXPECT_NE(missing.err.find("v09009.bmp"), std::string::npos);
+  EXPECT_FALSE(Exists("none/V01001.BMP"));
+}
+
+TEST_F(KitToolTest, PackOptionsChooseTheStorage) {
+  struct Case {
+    QStringList options;
+    bool compressed;
+  };
+  const Case cases[] = {
+      {{"--raw"}, false}, {{"--ascii"}, true}, {{"--dict", "1024"}, true}, {{"--dict", "2048"}, true}};
+  for (const Case& c : cases) {
+    QStringList args = {"archive", "pack", "-o", Q("o.img"), "--palette", Q("palette.bmp")};
+    args << c.options << Q("v01001.bmp");
+    const TRun run = Kit(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    ImgArc archive(Path("o.img"));
+    EXPECT_EQ(archive.Compressed(), c.compressed);
+    const auto block = archive.LoadMemberBlock(0);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(Dib8FromBlock(*block)->pixels, Picture(6, 4, 3).pixels);
+  }
+}
+
+TEST_F(KitToolTest, BadInputFailsWithoutWritingOutput) {
+  ASSERT_TRUE(WriteBmpFile(Path("longname1.bmp"), Picture(2, 2, 1)));
+  ASSERT_TRUE(WriteFileAtomically(Path("broken.img"), std::vector<BYTE>(30, 7)));
+  const QStringList packStart = {"archive", "pack", "-o", Q("bad.img"), "--palette", Q("palette.bmp")};
+  const QStringList cases[] = {
+      packStart + QStringList{Q("longname1.bmp")},
+      packStart + QStringList{Q("absent.bmp")},
+      packStart + QStringList{"--dict", "999", Q("v01001.bmp")},
+      packStart + QStringList{Q("v01001.bmp"), Q("v01001.bmp")},
+      {"archive", "pack", "-o", Q("bad.img"), "--palette", Q("absent.bmp"), Q("v01001.bmp")},
+      {"archive", "pack", "-o", Q("bad.img"), Q("v01001.bmp")},
+      {"archive", "list", Q("absent.img")},
+      {"archive", "list", Q("broken.img")},
+      {"archive", "extract", Q("absent.img"), "-o", Q("bad.img")},
+      {"bmp", "info", Q("absent.bmp")},
+      {"bmp", "info", Q("broken.img")},
+      {"bmp", "convert", Q("absent.bmp"), "-o", Q("bad.img.bmp")},
+      {"bmp", "convert", Q("v01001.bmp"), "--palette", Q("absent.bmp"), "-o", Q("bad.img.bmp")},
+      {"bmp", "convert", Q("v01001.bmp"), "-o", Q("bad.img.gif")},
+      {"archive", "unpack"},
+  };
+  for (const QStringList& args : cases) {
+    const TRun run = Kit(args);
+    EXPECT_NE(run.code, 0) << args.join(' ').toStdString();
+    EXPECT_FALSE(run.err.empty()) << args.join(' ').toStdString();
+  }
+  EXPECT_FALSE(Exists("bad.img"));
+  EXPECT_FALSE(Exists("bad.img.bmp"));
+  EXPECT_FALSE(Exists("bad.img.gif"));
+}
+
+TEST_F(KitToolTest, BmpInfoDescribesTheFile) {
+  const TRun run = Kit({"bmp", "info", Q("v01001.bmp")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const char* line : {"Windows (40 bytes)", "6 x 4 (bottom-up)", "8 bits per pixel", "colours:       256",
+                           "image size:    32 bytes", "BI_RGB", "pixels at offset 1078"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+TEST_F(KitToolTest, ConvertThroughAFilledSlot) {
+  // A reference with four colours: the converted picture shows each pixel's nearest of them.
+  TDib8 reference = Picture(1, 1, 1);
+  reference.colors = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 255, 255, 0}};
+  ASSERT_TRUE(WriteFileAtomically(Path("ref.bmp"), EncodeBmpFile([&] {
+                                    TDibBlock block = BlockFromDib8(reference);
+                                    block.colors.resize(4);
+                                    block.header.biClrUsed = 4;
+                                    return block;
+                                  }())));
+  TDib8 input;
+  input.width = 4;
+  input.height = 1;
+  input.colors = {{10, 10, 10, 0}, {20, 20, 240, 0}, {5, 230, 5, 0}, {250, 250, 250, 0}};
+  input.pixels = {0, 1, 2, 3};
+  ASSERT_TRUE(WriteBmpFile(Path("in.bmp"), input));
+
+  const TRun toBmp = Kit({"bmp", "convert", Q("in.bmp"), "--palette", Q("ref.bmp"), "-o", Q("out.bmp")});
+  ASSERT_EQ(toBmp.code, 0) << toBmp.err;
+  const auto converted = ReadBmp8(Path("out.bmp"));
+  ASSERT_TRUE(converted);
+  ASSERT_EQ(converted->width, 4);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_TRUE(SameRgb(converted->colors[converted->pixels[i]], reference.colors[i])) << i;
+
+  const TRun toPng = Kit({"bmp", "convert", Q("in.bmp"), "-o", Q("out.png")});
+  ASSERT_EQ(toPng.code, 0) << toPng.err;
+  const QImage png(Q("out.png"));
+  ASSERT_FALSE(png.isNull());
+  ASSERT_EQ(png.width(), 4);
+  // Without a reference the picture's own colours fill the slot.
+  for (int x = 0; x < 4; ++x) {
+    const RGBQUAD c = input.colors[std::size_t(x)];
+    EXPECT_EQ(png.pixel(x, 0), qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue)) << x;
+  }
+}
+
+} // namespace
