@@ -1,0 +1,48 @@
+// @file Dispatch to the categories' drawings, and making all of them on several threads.
+#include "drawings.h"
+
+#include "catalogue.h"
+#include "parts/parts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+TDib8 KitDrawing(int category, int number) {
+  static TDib8 (*const draw[PartCategoryCount])(int) = {DrawEyes,  DrawNose,      DrawLips,      DrawFaceOval,
+                                                        DrawHair,  DrawNeck,      DrawSkinFolds, DrawEars,
+                                                        DrawBeard, DrawMoustache, DrawGlasses,   DrawHeadwear};
+  return draw[category](number);
+}
+
+std::vector<std::vector<TDib8>> KitAllDrawings(unsigned threads) {
+  struct Job {
+    int category, number;
+  };
+  std::vector<Job> jobs;
+  std::vector<std::vector<TDib8>> result(PartCategoryCount);
+  for (int c = 0; c < PartCategoryCount; ++c) {
+    result[std::size_t(c)].resize(std::size_t(PartCategories[std::size_t(c)].drawingCount));
+    for (int n = 1; n <= PartCategories[std::size_t(c)].drawingCount; ++n)
+      jobs.push_back({c, n});
+  }
+  // The costly categories first, so that the threads finish together.
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+    auto area = [](int c) { return PartCategories[std::size_t(c)].width * PartCategories[std::size_t(c)].height; };
+    return area(a.category) > area(b.category);
+  });
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++)
+      result[std::size_t(jobs[i].category)][std::size_t(jobs[i].number - 1)] =
+          KitDrawing(jobs[i].category, jobs[i].number);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t)
+    pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool)
+    t.join();
+  return result;
+}

@@ -1,0 +1,90 @@
+// @file The kit generator: makes all drawings, composes the reference faces and writes the files.
+#include "generate.h"
+
+#include "catalogue.h"
+#include "drawings.h"
+#include "editor/portrait_file.h"
+#include "faces.h"
+#include "images/imgarc.h"
+#include "palette.h"
+#include "platform/sys/files.h"
+#include "portrait.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+std::string FaceFileName(int face, const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, face < 10 ? "collag/v0000%d.%s" : "collag/v000%d.%s", face, extension);
+  return name;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (!WriteFileAtomically(path.string(), bytes)) {
+    error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+bool CopyFontFile(const char* source, const std::filesystem::path& target, std::string& error) {
+  const auto bytes = ReadWholeFile(source, std::size_t{64} << 20);
+  if (!bytes) {
+    error = std::string("cannot read ") + source;
+    return false;
+  }
+  return WriteFile(target, *bytes, error);
+}
+} // namespace
+
+bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
+  const std::filesystem::path out(options.outDir);
+  const std::vector<std::vector<TDib8>> drawings = KitAllDrawings(options.threads);
+  const KitDrawingLookup lookup = [&](int category, int number) -> const TDib8* {
+    if (category < 0 || category >= PartCategoryCount) return nullptr;
+    const auto& list = drawings[std::size_t(category)];
+    return number >= 1 && number <= int(list.size()) ? &list[std::size_t(number - 1)] : nullptr;
+  };
+
+  std::vector<TArchiveMember> members;
+  for (int c = 0; c < PartCategoryCount; ++c)
+    for (int n = 1; n <= int(drawings[std::size_t(c)].size()); ++n)
+      members.push_back({KitMemberName(c, n), drawings[std::size_t(c)][std::size_t(n - 1)]});
+
+  for (int face = 1; face <= ReferenceFaceCount; ++face) {
+    const TPortrait portrait = KitPortrait(KitReferenceFaces[std::size_t(face - 1)].drawings);
+    const KitPicture picture = MakeReferencePicture(ComposeKitPortrait(portrait, lookup));
+    members.push_back({KitMemberName(-1, face), picture.image});
+    if (!WriteFile(out / FaceFileName(face, "por"), EncodePortraitFile(portrait), error)) return false;
+    if (!WriteFile(out / FaceFileName(face, "hsp"), EncodeHotSpotFile(TraceHotSpots(portrait, picture)), error))
+      return false;
+  }
+
+  const auto palette = KitPalette();
+  const std::vector<BYTE> archive =
+      BuildImageArchive({palette.begin(), palette.end()}, members, true, ImplodeLiterals::Binary, 4096);
+  if (archive.empty()) {
+    error = "the image archive could not be built";
+    return false;
+  }
+  if (!WriteFile(out / "lkt.img", archive, error)) return false;
+
+  if (!CopyFontFile(LIKOTON_SERIF_REGULAR, out / KitFontRegularName, error) ||
+      !CopyFontFile(LIKOTON_SERIF_BOLD, out / KitFontBoldName, error) ||
+      !CopyFontFile(LIKOTON_SERIF_LICENSE, out / KitFontLicenseName, error))
+    return false;
+
+  if (options.loose) {
+    for (const TArchiveMember& member : members) {
+      // "V01007.BMP" is drawing 7 of category 1, in PART01/v01007.bmp; V00nnn are the reference pictures.
+      const int category = std::stoi(member.name.substr(1, 2)) - 1;
+      const int number = std::stoi(member.name.substr(3, 3));
+      const auto path = out / KitFolderName(category) / (KitDrawingName(category, number) + ".bmp");
+      if (!WriteFile(path, EncodeBmpFile(member.image), error)) return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,19 @@
+// @file likoton-kit generate: writes the demo kit's drawings archive, reference faces and fonts.
+#pragma once
+
+#include <string>
+
+struct KitGenerateOptions {
+  std::string outDir;
+  bool loose = false;   // also write every drawing and reference picture as a bitmap file
+  unsigned threads = 0; // 0: one per processor
+};
+
+// Writes lkt.img, the fonts with their licence, and collag/v000NN.hsp and .por; with `loose` also
+// PARTnn/vccnnn.bmp. Every file goes through a temporary file. False with `error` set on failure.
+bool GenerateKit(const KitGenerateOptions& options, std::string& error);
+
+// The font files copied into the kit: the program font, regular and bold, and their licence.
+inline constexpr const char* KitFontRegularName = "baltica.TTF";
+inline constexpr const char* KitFontBoldName = "baltica0.TTF";
+inline constexpr const char* KitFontLicenseName = "baltica-license.txt";
