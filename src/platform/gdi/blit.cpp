@@ -16,36 +16,55 @@ BYTE Rop3Code(DWORD rop) { return BYTE(rop >> 16); }
 bool UsesSource(BYTE code) { return (((code >> 2) ^ code) & 0x33) != 0; }
 bool UsesPattern(BYTE code) { return (((code >> 4) ^ code) & 0x0F) != 0; }
 
-// The function of two inputs a and b that a 4-bit truth table gives: bit (a << 1 | b) of `table`.
-inline BYTE Binary(unsigned table, BYTE a, BYTE b) {
-  BYTE r = 0;
-  if (table & 1) r |= BYTE(~a & ~b);
-  if (table & 2) r |= BYTE(~a & b);
-  if (table & 4) r |= BYTE(a & ~b);
-  if (table & 8) r |= BYTE(a & b);
+// The function of two inputs a and b that a 4-bit truth table gives: bit (a << 1 | b) of `table`,
+// on every bit of a word.
+template <class Word> Word Binary(unsigned table, Word a, Word b) {
+  Word r = 0;
+  if (table & 1) r |= Word(~a & ~b);
+  if (table & 2) r |= Word(~a & b);
+  if (table & 4) r |= Word(a & ~b);
+  if (table & 8) r |= Word(a & b);
   return r;
+}
+
+using Word = std::uint64_t;
+constexpr Word kOnes = 0x0101010101010101u;
+constexpr Word Broadcast(BYTE b) { return kOnes * b; }
+inline Word Load(const BYTE* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+inline void Store(BYTE* p, Word w) { std::memcpy(p, &w, sizeof w); }
+
+// dst[i] = op(dst[i], src[i]) eight pixels at a time; `op` works on words and on single bytes
+// alike, bit by bit.
+template <class Op> void CombineRow(BYTE* dst, const BYTE* src, std::size_t count, Op op) {
+  std::size_t i = 0;
+  for (; i + sizeof(Word) <= count; i += sizeof(Word))
+    Store(dst + i, op(Load(dst + i), Load(src + i)));
+  for (; i < count; ++i)
+    dst[i] = BYTE(op(Word{dst[i]}, Word{src[i]}));
 }
 
 // dst = rop(pattern, src, dst) for n pixels; `mask` is 0xFF on colour targets, 1 on monochrome ones.
 // `src` may be null when the operation does not use it.
 void RopRow(BYTE code, BYTE* dst, const BYTE* src, BYTE pattern, int n, BYTE mask) {
   const std::size_t count = std::size_t(n);
+  const Word p = Broadcast(pattern), m = Broadcast(mask);
   switch (code) {
   case 0xCC:
     std::memcpy(dst, src, count);
-    return;  // SRCCOPY
-  case 0x66: // SRCINVERT
-    for (std::size_t i = 0; i < count; ++i)
-      dst[i] ^= src[i];
-    return;
-  case 0x88: // SRCAND
-    for (std::size_t i = 0; i < count; ++i)
-      dst[i] &= src[i];
-    return;
-  case 0xEE: // SRCPAINT
-    for (std::size_t i = 0; i < count; ++i)
-      dst[i] |= src[i];
-    return;
+    return; // SRCCOPY
+  case 0x66:
+    CombineRow(dst, src, count, [](Word d, Word s) { return d ^ s; });
+    return; // SRCINVERT
+  case 0x88:
+    CombineRow(dst, src, count, [](Word d, Word s) { return d & s; });
+    return; // SRCAND
+  case 0xEE:
+    CombineRow(dst, src, count, [](Word d, Word s) { return d | s; });
+    return; // SRCPAINT
   case 0xF0:
     std::memset(dst, pattern & mask, count);
     return; // PATCOPY
@@ -54,24 +73,25 @@ void RopRow(BYTE code, BYTE* dst, const BYTE* src, BYTE pattern, int n, BYTE mas
     return; // BLACKNESS
   case 0xFF:
     std::memset(dst, mask, count);
-    return;  // WHITENESS
-  case 0x55: // DSTINVERT
-    for (std::size_t i = 0; i < count; ++i)
-      dst[i] = BYTE(~dst[i] & mask);
-    return;
-  case 0x5A: // PATINVERT
-    for (std::size_t i = 0; i < count; ++i)
-      dst[i] = BYTE((dst[i] ^ pattern) & mask);
-    return;
+    return; // WHITENESS
+  case 0x55:
+    CombineRow(dst, dst, count, [m](Word d, Word) { return ~d & m; });
+    return; // DSTINVERT
+  case 0x5A:
+    CombineRow(dst, dst, count, [p, m](Word d, Word) { return (d ^ p) & m; });
+    return; // PATINVERT
   default:
     break;
   }
   // Bit (P << 2 | S << 1 | D) of the code is the result: the upper half applies where P is 1.
   const unsigned withPattern = code >> 4, withoutPattern = code & 0x0Fu;
-  for (std::size_t i = 0; i < count; ++i) {
-    const BYTE s = src ? src[i] : BYTE(0);
-    const BYTE r = BYTE((pattern & Binary(withPattern, s, dst[i])) | (~pattern & Binary(withoutPattern, s, dst[i])));
-    dst[i] = BYTE(r & mask);
+  auto rop = [=](Word d, Word s) {
+    return ((p & Binary(withPattern, s, d)) | (~p & Binary(withoutPattern, s, d))) & m;
+  };
+  if (src) {
+    CombineRow(dst, src, count, rop);
+  } else {
+    CombineRow(dst, dst, count, [&](Word d, Word) { return rop(d, 0); });
   }
 }
 
@@ -95,7 +115,7 @@ void Rop2Row(int mode, BYTE* dst, BYTE pen, int n, BYTE mask) {
   }
   // Mode m has the truth table m - 1 over (P << 1 | D).
   for (std::size_t i = 0; i < count; ++i)
-    dst[i] = BYTE(Binary(unsigned(mode - 1), pen, dst[i]) & mask);
+    dst[i] = BYTE(Binary<BYTE>(unsigned(mode - 1), pen, dst[i]) & mask);
 }
 
 BYTE MaskOf(const TDCState& s) { return s.Mono() ? BYTE(1) : BYTE(0xFF); }
@@ -109,13 +129,23 @@ struct TConversion {
   BYTE background = 0;         // ColorToMono: the source's background index
 };
 
+// 0x01 in every byte of the word that is zero, 0x00 in the others.
+inline Word ZeroBytes(Word w) {
+  constexpr Word low7 = Broadcast(0x7F);
+  return ~(((w & low7) + low7) | w | low7) >> 7;
+}
+
 void Convert(const TConversion& c, BYTE* row, int n) {
   if (c.kind == TConversion::MonoToColor) {
-    for (int i = 0; i < n; ++i)
-      row[i] = c.zeroAndOne[row[i] & 1];
+    // Each 0/1 byte times 0xFF selects the background index, its complement the text index.
+    const Word zero = Broadcast(c.zeroAndOne[0]), one = Broadcast(c.zeroAndOne[1]);
+    CombineRow(row, row, std::size_t(n), [=](Word v, Word) {
+      const Word select = (v & kOnes) * 0xFF;
+      return (one & select) | (zero & ~select);
+    });
   } else if (c.kind == TConversion::ColorToMono) {
-    for (int i = 0; i < n; ++i)
-      row[i] = row[i] == c.background ? BYTE(1) : BYTE(0);
+    const Word background = Broadcast(c.background);
+    CombineRow(row, row, std::size_t(n), [=](Word v, Word) { return ZeroBytes(v ^ background); });
   }
 }
 
@@ -276,14 +306,32 @@ bool TDC::StretchBlt(int x, int y, int width, int height, const TDC& source, int
   for (int col = area.left; col < area.right; ++col)
     columns[std::size_t(col - area.left)] = sourceLeft + sourceOffset(col - dest.left, width, sw, mirrorX);
   const TSourceView view(s, TRect{sourceLeft, sourceTop, sourceLeft + sw, sourceTop + sh}, d);
+  // Columns outside the readable source read as 0.
+  const bool allColumnsReadable = std::all_of(
+      columns.begin(), columns.end(), [&](int c) { return c >= view.readable.left && c < view.readable.right; });
   const TConversion conversion = ConversionBetween(source, *this);
   const BYTE mask = MaskOf(d);
   std::vector<BYTE> buffer(columns.size());
+  int bufferRow = 0;
+  bool bufferFilled = false;
   for (int row = area.top; row < area.bottom; ++row) {
     const int sourceRow = sourceTop + sourceOffset(row - dest.top, height, sh, mirrorY);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-      buffer[i] = view.At(columns[i], sourceRow);
-    Convert(conversion, buffer.data(), area.Width());
+    // Enlarged rows repeat: the converted row is reused.
+    if (!bufferFilled || sourceRow != bufferRow) {
+      if (sourceRow < view.readable.top || sourceRow >= view.readable.bottom) {
+        std::fill(buffer.begin(), buffer.end(), BYTE(0));
+      } else if (allColumnsReadable) {
+        const BYTE* line = view.Address(0, sourceRow);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+          buffer[i] = line[columns[i]];
+      } else {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+          buffer[i] = view.At(columns[i], sourceRow);
+      }
+      Convert(conversion, buffer.data(), area.Width());
+      bufferRow = sourceRow;
+      bufferFilled = true;
+    }
     RopRow(code, TargetRow(d, row) + area.left, buffer.data(), pattern, area.Width(), mask);
   }
   d.Changed(area);

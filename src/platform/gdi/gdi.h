@@ -341,6 +341,8 @@ class TMemoryDC : public TDC {
 public:
   TMemoryDC();
   explicit TMemoryDC(const TDC& compatible);
+  // A new memory DC compatible with another memory DC (CreateCompatibleDC of it); it copies nothing.
+  explicit TMemoryDC(const TMemoryDC& compatible) : TMemoryDC(static_cast<const TDC&>(compatible)) {}
 };
 
 // A DC on the whole virtual screen (GetDC of no window, or CreateDC "DISPLAY").
