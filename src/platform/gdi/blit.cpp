@@ -321,9 +321,10 @@ bool TDC::StretchBlt(int x, int y, int width, int height, const TDC& source, int
       if (sourceRow < view.readable.top || sourceRow >= view.readable.bottom) {
         std::fill(buffer.begin(), buffer.end(), BYTE(0));
       } else if (allColumnsReadable) {
-        const BYTE* line = view.Address(0, sourceRow);
+        const int left = view.readable.left;
+        const BYTE* line = view.Address(left, sourceRow);
         for (std::size_t i = 0; i < columns.size(); ++i)
-          buffer[i] = line[columns[i]];
+          buffer[i] = line[columns[i] - left];
       } else {
         for (std::size_t i = 0; i < columns.size(); ++i)
           buffer[i] = view.At(columns[i], sourceRow);
