@@ -21,6 +21,11 @@ std::vector<std::uint8_t> HotSpotRecord(const TSpotFixture& spot) {
   return out;
 }
 
+TSpotFixture RectangleSpot(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                           std::string name) {
+  return {{{left, top}, {right, top}, {right, bottom}, {left, bottom}}, std::move(name)};
+}
+
 std::vector<std::uint8_t> HotSpotFile(const std::vector<TSpotFixture>& spots, int count) {
   std::vector<std::uint8_t> out;
   PutU16(out, std::uint16_t(count < 0 ? int(spots.size()) : count));

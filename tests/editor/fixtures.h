@@ -3,17 +3,12 @@
 #pragma once
 
 #include "editor/editor_state.h"
+#include "hot_spots_fixture.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-struct TSpotFixture {
-  std::vector<std::pair<std::int16_t, std::int16_t>> vertices;
-  std::string name;
-  std::uint16_t unused = 0;
-};
 
 // One hot-spot record: S, N, the vertices, the name and its terminator, the unused value.
 std::vector<std::uint8_t> HotSpotRecord(const TSpotFixture& spot);
