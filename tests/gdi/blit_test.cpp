@@ -95,6 +95,26 @@ TEST_F(GdiTest, MonochromeToColourTakesTheDestinationColours) {
   EXPECT_EQ(Hex(dst.Row(0)), "f0 0 0 f0");
 }
 
+TEST_F(GdiTest, ConversionsHoldForWholeRows) {
+  constexpr int kWidth = 37; // several words and a tail
+  std::vector<BYTE> colour(kWidth), mono(kWidth);
+  for (int i = 0; i < kWidth; ++i) {
+    colour[std::size_t(i)] = BYTE(i % 3 == 0 ? 0x80 : (i * 53) & 0xFF);
+    mono[std::size_t(i)] = BYTE((i * 7 % 5) & 1);
+  }
+  TCanvas colourSource(kWidth, 1, 8, colour), monoTarget(kWidth, 1, 1);
+  colourSource.dc.SetBkColor(PALETTEINDEX(0x80));
+  monoTarget.dc.BitBlt(0, 0, kWidth, 1, colourSource.dc, 0, 0, SRCCOPY);
+  TCanvas monoSource(kWidth, 1, 1, mono), colourTarget(kWidth, 1);
+  colourTarget.dc.SetTextColor(PALETTEINDEX(0x21));
+  colourTarget.dc.SetBkColor(PALETTEINDEX(0xDE));
+  colourTarget.dc.BitBlt(0, 0, kWidth, 1, monoSource.dc, 0, 0, SRCCOPY);
+  for (int i = 0; i < kWidth; ++i) {
+    EXPECT_EQ(monoTarget.bitmap.Pixel(i, 0), colour[std::size_t(i)] == 0x80 ? 1 : 0) << "colour to mono " << i;
+    EXPECT_EQ(colourTarget.bitmap.Pixel(i, 0), mono[std::size_t(i)] ? 0xDE : 0x21) << "mono to colour " << i;
+  }
+}
+
 // The transparent copy the drawing code builds from these operations: pixels equal to the
 // transparent colour keep the background, all others take the source.
 TEST_F(GdiTest, MaskedCompositionLeavesTransparentPixels) {
@@ -182,6 +202,15 @@ TEST_F(GdiTest, StretchBltDropsAndRepeatsRows) {
   EXPECT_EQ(Hex(dst.All()), "1 1 2 2 3 3");
   dst.dc.StretchBlt(0, 6, 1, -6, src.dc, 0, 0, 1, 3, SRCCOPY);
   EXPECT_EQ(Hex(dst.All()), "3 3 2 2 1 1");
+}
+
+TEST_F(GdiTest, StretchBltWithinOneBitmapReadsTheOldPicture) {
+  TCanvas c(6, 1, 8, {1, 2, 3, 0, 0, 0});
+  c.dc.StretchBlt(1, 0, 5, 1, c.dc, 0, 0, 3, 1, SRCCOPY);
+  EXPECT_EQ(Hex(c.Row(0)), "1 1 1 2 2 3");
+  TCanvas d(2, 3, 8, {1, 2, 3, 4, 5, 6});
+  d.dc.StretchBlt(0, 0, 2, 3, d.dc, 0, 1, 2, 3, SRCCOPY); // the last source row lies outside
+  EXPECT_EQ(Hex(d.All()), "3 4 5 6 0 0");
 }
 
 TEST_F(GdiTest, StretchBltConvertsMonochromeAndAppliesTheOperation) {
