@@ -193,7 +193,8 @@ void TDC::SelectClipRect(const TRect& given) {
 
 TRect TDC::ClipBox() const {
   const TDCState& s = *state_;
-  return s.DrawableInTarget().Offset(-s.origin.x, -s.origin.y);
+  const TRect area = s.DrawableInTarget();
+  return area.IsEmpty() ? TRect{} : area.Offset(-s.origin.x, -s.origin.y);
 }
 
 int TDC::GetDeviceCaps(int index) const {

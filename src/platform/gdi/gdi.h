@@ -71,7 +71,8 @@ struct RGBQUAD {
 
 struct TPaletteData;
 
-// A logical palette (CreatePalette of a LOGPALETTE, version 0x300).
+// A logical palette (CreatePalette of a LOGPALETTE, version 0x300) of at most 256 entries (more
+// are dropped). A PC_EXPLICIT entry names hardware slot peRed and shows that slot's colour.
 class TPalette {
 public:
   TPalette() = default;
@@ -80,9 +81,11 @@ public:
   int Size() const;
   PALETTEENTRY Entry(int index) const; // {0,0,0,0} outside the palette
   std::vector<PALETTEENTRY> Entries() const;
-  // Index of the entry nearest to the colour (least squared distance, ties to the lower index).
+  // Index of the entry nearest to the colour (least squared distance, ties to the lower index);
+  // -1 for a null palette.
   int NearestIndex(COLORREF color) const;
-  // Hardware slot that logical entry `index` shows in, as of the last realisation.
+  // Hardware slot that logical entry `index` shows in, as of the last realisation (before the
+  // first: its nearest hardware slot at creation).
   BYTE HardwareIndex(int index) const;
   void Delete() { data_.reset(); }
   bool operator==(const TPalette& o) const { return data_ == o.data_; }
@@ -123,7 +126,8 @@ struct TBitmapData;
 class TBitmap {
 public:
   TBitmap() = default;
-  // A new bitmap, filled with 0 (CreateBitmap; CreateCompatibleBitmap goes through TDC).
+  // A new bitmap, filled with 0 (CreateBitmap; CreateCompatibleBitmap goes through TDC). Null for
+  // a side that is not 1-32767, more than 2^26 pixels, or a depth other than 1 or 8.
   TBitmap(int width, int height, int bitsPerPixel = 8);
   explicit operator bool() const { return data_ != nullptr; }
   int Width() const;
@@ -147,6 +151,7 @@ private:
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_NULL = 5;
 
+// Pens draw one pixel wide whatever their width (the program draws with widths 0 and 1).
 class TPen {
 public:
   TPen() = default; // null: the stock BLACK_PEN when selected
@@ -179,8 +184,10 @@ private:
 inline constexpr int FW_NORMAL = 400;
 inline constexpr int FW_BOLD = 700;
 
+// Fonts match by face name (an empty one is "Arial"), height, weight, italic and underline;
+// lfWidth and lfEscapement are not used (the program leaves them 0).
 struct LOGFONT {
-  int lfHeight = 0; // negative: character height in pixels; positive: cell height
+  int lfHeight = 0; // negative: character height in pixels; positive: cell height; 0: a 16-pixel cell
   int lfWidth = 0;
   int lfEscapement = 0;
   int lfWeight = FW_NORMAL;
@@ -191,7 +198,8 @@ struct LOGFONT {
 
 struct TFontData;
 
-// A font; glyphs are two-valued (no anti-aliasing).
+// A font; glyphs are two-valued (no anti-aliasing). The stock system font is bold "Arial" in a
+// 16-pixel cell.
 class TFont {
 public:
   TFont() = default; // null: the stock system font when selected
@@ -263,8 +271,9 @@ TSize ScreenSize();
 struct TDCState;
 
 // A device context. Its target is either the bitmap selected into a memory DC or a surface that a
-// derived class supplies (a window, the screen); all drawing is clipped to the target and to the
-// DC's clip rectangle.
+// derived class supplies (a window, the screen, see dc_state.h); all drawing is clipped to the
+// target and to the DC's clip rectangle. Coordinates and extents are 16-bit values as in Windows
+// 3.1: larger ones are clamped to -32768..32767.
 class TDC {
 public:
   TDC(const TDC&) = delete;
@@ -272,11 +281,11 @@ public:
   virtual ~TDC();
 
   // Selection: each returns what was selected before.
-  TBitmap SelectObject(const TBitmap& bitmap); // memory DCs only; others return a null bitmap
+  TBitmap SelectObject(const TBitmap& bitmap); // memory DCs only; a null bitmap is refused (null back)
   TPen SelectObject(const TPen& pen);
   TBrush SelectObject(const TBrush& brush);
   TFont SelectObject(const TFont& font);
-  TPalette SelectPalette(const TPalette& palette, bool forceBackground);
+  TPalette SelectPalette(const TPalette& palette, bool forceBackground); // null: DefaultPalette()
   // Realises the selected palette: in the foreground logical entry i goes to hardware slot i
   // (PC_EXPLICIT entries name their slot and change nothing); in the background each entry maps
   // to its nearest hardware slot. Returns how many hardware slots changed.
@@ -303,24 +312,37 @@ public:
   // Limits drawing to the rectangle (intersected with any earlier one); an empty rectangle
   // removes the limit.
   void SelectClipRect(const TRect& rect);
-  TRect ClipBox() const; // the drawable area in DC coordinates
+  TRect ClipBox() const; // the drawable area in DC coordinates, {0,0,0,0} when there is none
 
+  // Raster operations work bit by bit on the pixel bytes; the pattern is the selected brush's
+  // index (the hollow brush makes operations that use a pattern draw nothing). Between colour and
+  // monochrome: a colour source pixel equal to the source DC's background index gives 1, else 0;
+  // a monochrome 1 gives the destination DC's background index, 0 its text index. Source pixels
+  // outside the source (its bitmap, or a surface DC's bounds) read as 0. Overlapping transfers
+  // within one bitmap read the picture as it was. Negative extents name the rectangle from its
+  // other corner. False for a DC without target; true when nothing is visible.
   bool BitBlt(int x, int y, int width, int height, const TDC& source, int sx, int sy, DWORD rop);
-  bool PatBlt(int x, int y, int width, int height, DWORD rop);
+  bool PatBlt(int x, int y, int width, int height, DWORD rop); // false for operations that use a source
   // COLORONCOLOR is nearest-neighbour: destination (x, y) takes (sx + x*sw/dw, sy + y*sh/dh).
-  // Negative widths or heights mirror, as in Windows.
+  // A negative width or height on one side mirrors (the mirror image of the unmirrored result);
+  // on both sides it only names the other corner. Every stretch mode works as COLORONCOLOR. False
+  // for a zero source extent.
   bool StretchBlt(int x, int y, int width, int height, const TDC& source, int sx, int sy, int sw, int sh, DWORD rop);
-  bool FillRect(const TRect& rect, const TBrush& brush);
-  // Outline with the selected pen (through the ROP2 mode), inside filled with the selected brush.
+  bool FillRect(const TRect& rect, const TBrush& brush); // false for a null brush
+  // Outline with the selected pen, inside filled with the selected brush, both through the ROP2
+  // mode (R2_NOT inverts indices: ~index). With a PS_NULL pen the fill leaves out the right and
+  // bottom edges, as in Windows.
   bool Rectangle(int left, int top, int right, int bottom);
   TPoint MoveTo(int x, int y);
   bool LineTo(int x, int y);
   COLORREF GetPixel(int x, int y) const; // the RGB of the hardware slot; CLR_INVALID outside
   COLORREF SetPixel(int x, int y, COLORREF color);
 
-  // Text in code page 1251 with the selected font, text colour, background mode and colour.
+  // Text in code page 1251 with the selected font, text colour, background mode and colour: the
+  // cell (x, y)-(x + extent) is filled with the background colour in OPAQUE mode, then the glyph
+  // pixels (which may reach past the cell) take the text colour.
   bool TextOut(int x, int y, std::string_view text);
-  TSize GetTextExtent(std::string_view text) const;
+  TSize GetTextExtent(std::string_view text) const; // advance width, cell height
 
   // The display's capabilities; a DC of another device (a printer) overrides them.
   virtual int GetDeviceCaps(int index) const;
@@ -380,18 +402,24 @@ inline constexpr UINT DIB_RGB_COLORS = 0;
 
 // CreateDIBitmap(dc, header, CBM_INIT, bits, colours, DIB_RGB_COLORS): an 8-bit device bitmap whose
 // pixels are each DIB colour's nearest entry of the palette selected in `dc` (mapped to hardware).
-// Reads at most `bitsSize` bytes of `bits` and `colorCount` colours; missing bytes count as 0.
-// Handles 1, 4, 8, 16, 24 and 32 bits per pixel and BI_RLE8 / BI_RLE4. A null bitmap on a bad
-// header (zero or huge size, unknown depth or compression).
+// Reads at most `bitsSize` bytes of `bits` and `colorCount` colours; missing bytes count as 0 and
+// indices past the colour table are black. Handles 1, 4, 8, 16, 24 and 32 bits per pixel, BI_RLE8
+// and BI_RLE4 (runs past the right edge are cut, a truncated stream ends the picture; unwritten
+// pixels are index 0) and BI_BITFIELDS for 16 and 32 bits (the three masks are the first three
+// colours, read as little-endian DWORDs). A null bitmap on a bad header (a side that is not
+// 1-32767 or more than 2^26 pixels, an unknown depth or compression, a top-down RLE bitmap,
+// fewer than three masks).
 TBitmap CreateDIBitmap(const TDC& dc, const BITMAPINFOHEADER& header, const RGBQUAD* colors, std::size_t colorCount,
                        const BYTE* bits, std::size_t bitsSize);
 
 // GetDIBits: rows `start` to `start + lines` of `bitmap` in the depth that `header.biBitCount`
 // asks for (1, 4, 8 or 24; 0 means the bitmap's own), BI_RGB, bottom-up. Completes the header
 // (biSizeImage, biClrUsed = colour count, 0 for 24 bits). When `colors` is given it gets the colour
-// table: the hardware palette as seen through the palette selected in `dc` (for 8 bits, slot i
-// becomes entry i). When `bits` is given it gets the rows (it is resized to biSizeImage).
-// Returns the number of lines, 0 on failure.
+// table: for 8 bits the hardware palette (slot i becomes entry i); for 4 and 1 bits the first 16 or
+// 2 entries of the palette selected in `dc` (the VGA colours, or black and white, for the default
+// palette), each pixel taking its nearest table colour. When `bits` is given it gets the rows (it
+// is resized to biSizeImage = row size x lines). Lines are counted bottom-up. Returns the number
+// of lines, 0 on failure (no bitmap, a start outside it, another depth or compression).
 int GetDIBits(const TDC& dc, const TBitmap& bitmap, int start, int lines, BITMAPINFOHEADER& header,
               std::vector<RGBQUAD>* colors, std::vector<BYTE>* bits);
 
