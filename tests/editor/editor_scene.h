@@ -8,7 +8,9 @@
 #include "hot_spots_fixture.h"
 #include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
+#include "shell/messages.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,10 @@ public:
   std::vector<THint> hints;
   THint LastHint() const { return hints.empty() ? THint{0, ""} : hints.back(); }
 };
+
+inline void PrintTo(const THint& hint, std::ostream* os) {
+  *os << "{" << hint.id << (hint.text.empty() ? "" : ", text") << "}";
+}
 
 inline const THint BackgroundHintRecord{0xFFFF, "\xD4\xEE\xED"};
 inline THint CategoryHint(int category) { return {WPARAM(113 + category), ""}; }
