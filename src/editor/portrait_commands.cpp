@@ -49,8 +49,8 @@ std::string DialogStartDirectory(const std::string& hdPath) {
   if (hdPath.empty()) return {};
   std::error_code error;
   const std::filesystem::path path(hdPath);
-  if (std::filesystem::is_directory(path, error)) return path.string();
-  return path.parent_path().string();
+  const std::filesystem::path directory = std::filesystem::is_directory(path, error) ? path / "" : path;
+  return directory.parent_path().string();
 }
 
 bool IsBitmapFileName(const std::string& path) {
