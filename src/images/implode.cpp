@@ -343,10 +343,10 @@ ExplodeResult DecodeWithDictionary(unsigned dictionaryBits, BitReader& in, std::
 
 // ---- Encoder --------------------------------------------------------------------------------------
 
-// Appends bits least significant first into a buffer sized in advance for the worst case.
+// Appends bits least significant first to a byte vector.
 class BitWriter {
 public:
-  explicit BitWriter(std::uint8_t* out) : out_(out) {}
+  explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
 
   // `count` + the bits still held stays below 64: callers put at most 32 bits at a time.
   void Put(std::uint32_t value, unsigned count) {
@@ -354,24 +354,22 @@ public:
     count_ += count;
     if (count_ >= 32) {
       for (int i = 0; i < 4; ++i)
-        *out_++ = std::uint8_t(bits_ >> (8 * i));
+        out_.push_back(std::uint8_t(bits_ >> (8 * i)));
       bits_ >>= 32;
       count_ -= 32;
     }
   }
 
-  // Writes the last partial byte, padded with zero bits; returns the end of the output.
-  std::uint8_t* Finish() {
-    while (count_ > 0) {
-      *out_++ = std::uint8_t(bits_);
+  // Writes the last partial byte, padded with zero bits.
+  void Finish() {
+    for (; count_ > 0; count_ = count_ > 8 ? count_ - 8 : 0) {
+      out_.push_back(std::uint8_t(bits_));
       bits_ >>= 8;
-      count_ = count_ > 8 ? count_ - 8 : 0;
     }
-    return out_;
   }
 
 private:
-  std::uint8_t* out_;
+  std::vector<std::uint8_t>& out_;
   std::uint64_t bits_ = 0;
   unsigned count_ = 0;
 };
@@ -406,15 +404,14 @@ class Encoder {
 public:
   Encoder(std::span<const std::uint8_t> data, bool ascii, unsigned dictionaryBits)
       : data_(data), ascii_(ascii), dictionaryBits_(dictionaryBits), dictionarySize_(64u << dictionaryBits),
-        heads_(std::make_unique<std::uint32_t[]>(HashSize)), chain_(std::make_unique<std::uint32_t[]>(ChainSize)),
-        pairs_(std::make_unique<std::uint32_t[]>(PairCount)) {}
+        heads_(std::make_unique<Heads>()), chains_(std::make_unique_for_overwrite<Chains>()) {}
 
   std::vector<std::uint8_t> Run() {
     // Worst case: every byte a literal of up to 14 bits, plus header, end code and padding.
-    std::vector<std::uint8_t> out(2 + data_.size() * 2 + 8);
-    out[0] = std::uint8_t(ascii_ ? LiteralModeAscii : LiteralModeBinary);
-    out[1] = std::uint8_t(dictionaryBits_);
-    BitWriter writer(out.data() + 2);
+    std::vector<std::uint8_t> out = {std::uint8_t(ascii_ ? LiteralModeAscii : LiteralModeBinary),
+                                     std::uint8_t(dictionaryBits_)};
+    out.reserve(16 + data_.size() / 2);
+    BitWriter writer(out);
     const std::size_t size = data_.size();
     std::size_t at = 0;
     Match current = FindAndInsert(at);
@@ -441,7 +438,7 @@ public:
       current = FindAndInsert(at);
     }
     writer.Put(LengthCodesTable.bits[EndLength], LengthCodesTable.count[EndLength]);
-    out.resize(std::size_t(writer.Finish() - out.data()));
+    writer.Finish();
     return out;
   }
 
@@ -449,8 +446,10 @@ private:
   static constexpr unsigned HashBits = 14;
   static constexpr std::size_t HashSize = std::size_t(1) << HashBits;
   static constexpr std::size_t ChainSize = 8192; // more than the largest dictionary
-  static constexpr std::size_t PairCount = 1 << 16;
-  static constexpr unsigned MaxChainSteps = 48;
+  static constexpr unsigned PairHashBits = 12;
+  static constexpr std::size_t PairHashSize = std::size_t(1) << PairHashBits;
+  static constexpr unsigned MaxChainSteps = 32;
+  static constexpr unsigned RunByteSteps = 16;
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
 
   unsigned LiteralCost(std::uint8_t byte) const { return 1u + (ascii_ ? LiteralCode.length[byte] : 8u); }
@@ -498,15 +497,36 @@ private:
     return (v * 2654435761u) >> (32 - HashBits);
   }
 
-  std::uint32_t Pair(std::size_t at) const { return std::uint32_t(data_[at]) | std::uint32_t(data_[at + 1]) << 8; }
+  std::uint32_t PairHash(std::size_t at) const {
+    const std::uint32_t v = std::uint32_t(data_[at]) | std::uint32_t(data_[at + 1]) << 8;
+    return (v * 2654435761u) >> (32 - PairHashBits);
+  }
 
   void Insert(std::size_t at) {
-    if (at + 1 >= data_.size()) return;
-    pairs_[Pair(at)] = std::uint32_t(at + 1);
-    if (at + 2 >= data_.size()) return;
-    const std::uint32_t hash = Hash3(at);
-    chain_[at % ChainSize] = heads_[hash];
-    heads_[hash] = std::uint32_t(at + 1);
+    const std::size_t size = data_.size();
+    if (at + 1 >= size) return;
+    heads_->bytes2[PairHash(at)] = std::uint32_t(at + 1);
+    if (at + 2 >= size) return;
+    const std::uint8_t byte = data_[at];
+    // Positions inside runs are found through the run ends instead (see SearchRunEnds).
+    if (byte != data_[at + 1] || byte != data_[at + 2]) {
+      const std::uint32_t hash = Hash3(at);
+      chains_->bytes3[at % ChainSize] = heads_->bytes3[hash];
+      heads_->bytes3[hash] = std::uint32_t(at + 1);
+    }
+    // `at` ends a run of at least three equal bytes: remember it with the run's length.
+    if (at < 3) return;
+    const std::uint8_t last = data_[at - 1];
+    if (byte == last || data_[at - 2] != last || data_[at - 3] != last) return;
+    std::size_t runLength = 3;
+    while (runLength < MaxMatchLength && runLength < at && data_[at - 1 - runLength] == last)
+      ++runLength;
+    chains_->runLengths[at % ChainSize] = std::uint16_t(runLength);
+    const std::uint32_t pair = PairHash(at - 1);
+    chains_->runEnds[at % ChainSize] = heads_->runEnds[pair];
+    heads_->runEnds[pair] = std::uint32_t(at + 1);
+    chains_->runBytes[at % ChainSize] = heads_->runBytes[last];
+    heads_->runBytes[last] = std::uint32_t(at + 1);
   }
 
   std::size_t CommonLength(std::size_t from, std::size_t at, std::size_t limit) const {
@@ -529,6 +549,53 @@ private:
     return n;
   }
 
+  // Keeps `length` from `distance` back if it is longer than `best` (and a legal copy).
+  static void Consider(Match& best, std::size_t length, std::size_t distance) {
+    if (length > best.length && length >= 2 && (length >= 3 || distance <= MaxPairDistance))
+      best = {unsigned(length), unsigned(distance)};
+  }
+
+  // Walks the chain of positions whose next three bytes hash like those at `at`, nearest first.
+  void SearchChain(std::size_t at, std::size_t limit, Match& best) const {
+    std::uint32_t entry = heads_->bytes3[Hash3(at)];
+    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && best.length < limit; ++steps) {
+      const std::size_t from = entry - 1;
+      const std::size_t distance = at - from;
+      if (distance > dictionarySize_) break;
+      if (data_[from + best.length] == data_[at + best.length]) Consider(best, CommonLength(from, at, limit), distance);
+      entry = chains_->bytes3[from % ChainSize];
+    }
+  }
+
+  // Inside a run of `run` equal bytes, a copy of the run must start `run` bytes before the end of an
+  // earlier run at least as long. Run ends have chains of their own, by the run's byte and by the run's
+  // byte and the next, so the search skips the many positions inside runs (a drawing's white).
+  void SearchRunEnds(std::size_t at, std::size_t run, std::size_t limit, Match& best) const {
+    const std::size_t runEnd = at + run;
+    const auto consider = [&](std::size_t end) {
+      const std::size_t distance = runEnd - end;
+      if (chains_->runLengths[end % ChainSize] < run || data_[end - 1] != data_[at]) return false;
+      Consider(best, run + CommonLength(end, runEnd, limit - run), distance);
+      return true;
+    };
+    // The nearest copy of the whole run.
+    std::uint32_t entry = heads_->runBytes[data_[at]];
+    for (unsigned steps = 0; entry != Empty && steps < RunByteSteps; ++steps) {
+      const std::size_t end = entry - 1;
+      if (runEnd - end > dictionarySize_ || consider(end)) break;
+      entry = chains_->runBytes[end % ChainSize];
+    }
+    if (run == limit) return;
+    // Longer copies: the run and then the same bytes.
+    entry = heads_->runEnds[PairHash(runEnd - 1)];
+    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && best.length < limit; ++steps) {
+      const std::size_t end = entry - 1;
+      if (runEnd - end > dictionarySize_) break;
+      consider(end);
+      entry = chains_->runEnds[end % ChainSize];
+    }
+  }
+
   // The longest copy for the bytes at `at` (the nearest of equal length), then `at` joins the tables.
   Match FindAndInsert(std::size_t at) {
     Match best;
@@ -536,26 +603,20 @@ private:
     if (at + 2 > size) return best;
     const std::size_t limit = std::min<std::size_t>(MaxMatchLength, size - at);
     if (limit >= 3) {
-      std::uint32_t entry = heads_[Hash3(at)];
-      std::size_t bestLength = 0;
-      for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps; ++steps) {
-        const std::size_t from = entry - 1;
-        const std::size_t distance = at - from;
-        if (distance > dictionarySize_) break;
-        if (data_[from + bestLength] == data_[at + bestLength]) {
-          const std::size_t length = CommonLength(from, at, limit);
-          if (length > bestLength && length >= 2 && (length >= 3 || distance <= MaxPairDistance)) {
-            bestLength = length;
-            best = {unsigned(length), unsigned(distance)};
-            if (length == limit) break;
-          }
-        }
-        entry = chain_[from % ChainSize];
+      std::size_t run = 1;
+      while (run < limit && data_[at + run] == data_[at])
+        ++run;
+      if (run >= 3) {
+        // One byte back, inside the same run, the copy covers the whole run.
+        if (at > 0 && data_[at - 1] == data_[at]) Consider(best, run, 1);
+        SearchRunEnds(at, run, limit, best);
+      } else {
+        SearchChain(at, limit, best);
       }
     }
     if (best.length < 2) {
-      const std::uint32_t entry = pairs_[Pair(at)];
-      if (entry != Empty && at - (entry - 1) <= MaxPairDistance) best = {2, unsigned(at - (entry - 1))};
+      const std::uint32_t entry = heads_->bytes2[PairHash(at)];
+      if (entry != Empty && CommonLength(entry - 1, at, 2) == 2) Consider(best, 2, at - (entry - 1));
     }
     Insert(at);
     if (best.length != 0 && best.length <= LongestCostlyCopy &&
@@ -583,9 +644,24 @@ private:
   bool ascii_;
   unsigned dictionaryBits_;
   std::size_t dictionarySize_;
-  std::unique_ptr<std::uint32_t[]> heads_;
-  std::unique_ptr<std::uint32_t[]> chain_;
-  std::unique_ptr<std::uint32_t[]> pairs_;
+  // The newest position + 1 (0: none) of each key: the next three bytes, the next two, and for run ends
+  // the run's byte and the byte after it, or the run's byte alone.
+  struct Heads {
+    std::array<std::uint32_t, HashSize> bytes3;
+    std::array<std::uint32_t, PairHashSize> bytes2;
+    std::array<std::uint32_t, PairHashSize> runEnds;
+    std::array<std::uint32_t, 256> runBytes;
+  };
+  // For each position of the window, the next older one of the same key, and the length of the run that
+  // ends there. Only entries of positions already inserted are read, so these start uninitialised.
+  struct Chains {
+    std::array<std::uint32_t, ChainSize> bytes3;
+    std::array<std::uint32_t, ChainSize> runEnds;
+    std::array<std::uint32_t, ChainSize> runBytes;
+    std::array<std::uint16_t, ChainSize> runLengths;
+  };
+  std::unique_ptr<Heads> heads_;
+  std::unique_ptr<Chains> chains_;
 };
 
 } // namespace
