@@ -288,7 +288,8 @@ public:
   TPalette SelectPalette(const TPalette& palette, bool forceBackground); // null: DefaultPalette()
   // Realises the selected palette: in the foreground logical entry i goes to hardware slot i
   // (PC_EXPLICIT entries name their slot and change nothing); in the background each entry maps
-  // to its nearest hardware slot. Returns how many hardware slots changed.
+  // to its nearest hardware slot. DefaultPalette()'s entries go to the static slots 0-9 and
+  // 246-255. Returns how many hardware slots changed; any change calls the palette-changed handler.
   UINT RealizePalette();
   const TBitmap& SelectedBitmap() const;
   const TPalette& SelectedPalette() const; // DefaultPalette() when none was selected
