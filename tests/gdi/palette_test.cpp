@@ -48,6 +48,20 @@ TEST_F(GdiTest, ForegroundRealisationWritesEntriesIntoTheirSlotsAndCountsChanges
   EXPECT_EQ(notified, 1) << "nothing changed the second time";
 }
 
+TEST_F(GdiTest, FullPaletteTakesEverySlotAndTheDefaultPaletteRestoresTheStaticOnes) {
+  std::vector<PALETTEENTRY> grey(256);
+  for (int i = 0; i < 256; ++i)
+    grey[std::size_t(i)] = {BYTE(i), BYTE(i), BYTE(i), 0};
+  TScreenDC dc;
+  dc.SelectPalette(TPalette(grey), false);
+  EXPECT_EQ(dc.RealizePalette(), 254u) << "black at 0 and white at 255 stay";
+  EXPECT_EQ(Slot(7), RGB(7, 7, 7));
+  dc.SelectPalette(DefaultPalette(), false);
+  EXPECT_EQ(dc.RealizePalette(), 18u);
+  EXPECT_EQ(Slot(7), RGB(192, 192, 192));
+  EXPECT_EQ(Slot(100), RGB(100, 100, 100));
+}
+
 TEST_F(GdiTest, BackgroundRealisationMapsToNearestSlotsAndChangesNothing) {
   const TPalette palette({{250, 0, 0, 0}, {10, 20, 30, 0}, {1, 1, 1, 0}});
   TScreenDC dc;
