@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = std::max(reached, 0); i < PartCategoryCount; ++i) {
     if (!(parts[std::size_t(i)] == before[std::size_t(i)])) std::abort();
   }
-  if (reached == PartCategoryCount) {
+  if (reached >= 0 && size >= PortraitFileBytes) {
     const auto encoded = EncodePortraitFile(parts);
     if (encoded.size() != PortraitFileBytes || !std::equal(encoded.begin(), encoded.end(), data)) std::abort();
   }
