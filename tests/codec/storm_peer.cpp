@@ -26,7 +26,7 @@ struct Source {
 
 unsigned int Read(char* buffer, unsigned int* size, Source& source) {
   const std::size_t n = std::min<std::size_t>(*size, source.bytes.size() - source.taken);
-  std::memcpy(buffer, source.bytes.data() + source.taken, n);
+  if (n != 0) std::memcpy(buffer, source.bytes.data() + source.taken, n); // an empty span has no data()
   source.taken += n;
   return static_cast<unsigned int>(n);
 }
