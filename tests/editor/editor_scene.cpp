@@ -62,6 +62,8 @@ void TTestKit::WriteReferencePortrait(int face, const TPortrait& parts) const {
   WriteBytes(path.string(), EncodePortraitFile(parts));
 }
 
+void TTestKit::WriteCaption() const { WriteImage("interfac/caption.bmp", 8, 8, 199); }
+
 THintFrame::THintFrame() : TWindow(nullptr) {
   Attr.Style = WS_POPUP | WS_VISIBLE;
   Attr.W = 640;

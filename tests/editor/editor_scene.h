@@ -30,6 +30,8 @@ public:
   void WriteReferencePicture(int face, BYTE color) const;
   void WriteHotSpots(int face, const std::vector<TSpotFixture>& spots) const;
   void WriteReferencePortrait(int face, const TPortrait& parts) const;
+  // interfac\caption.bmp, whose colours are the kit's palette.
+  void WriteCaption() const;
   std::string File(const std::string& relative) const { return dir_.File(relative); }
 
 private:
