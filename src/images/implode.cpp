@@ -407,7 +407,6 @@ public:
         heads_(std::make_unique<Heads>()), chains_(std::make_unique_for_overwrite<Chains>()) {}
 
   std::vector<std::uint8_t> Run() {
-    // Worst case: every byte a literal of up to 14 bits, plus header, end code and padding.
     std::vector<std::uint8_t> out = {std::uint8_t(ascii_ ? LiteralModeAscii : LiteralModeBinary),
                                      std::uint8_t(dictionaryBits_)};
     out.reserve(16 + data_.size() / 2);
@@ -422,7 +421,9 @@ public:
         current = FindAndInsert(at);
         continue;
       }
-      const Match next = at + 1 < size ? FindAndInsert(at + 1) : Match{};
+      // A long copy is kept without looking one byte further: a later one seldom beats it.
+      const bool lookAhead = current.length < LazyLimit && at + 1 < size;
+      const Match next = lookAhead ? FindAndInsert(at + 1) : Match{};
       if (next.length != 0 && PreferLater(at, current, next)) {
         PutLiteral(writer, data_[at]);
         ++at;
@@ -431,9 +432,7 @@ public:
       }
       PutMatch(writer, current);
       const std::size_t matchEnd = at + current.length;
-      // `at` and `at + 1` are in the tables already.
-      for (std::size_t p = at + 2; p < matchEnd; ++p)
-        Insert(p);
+      InsertRange(at + (lookAhead ? 2 : 1), matchEnd);
       at = matchEnd;
       current = FindAndInsert(at);
     }
@@ -449,6 +448,7 @@ private:
   static constexpr unsigned PairHashBits = 12;
   static constexpr std::size_t PairHashSize = std::size_t(1) << PairHashBits;
   static constexpr unsigned MaxChainSteps = 32;
+  static constexpr unsigned LazyLimit = 64;
   static constexpr unsigned RunByteSteps = 16;
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
 
@@ -549,6 +549,17 @@ private:
     return n;
   }
 
+  // Inserts the positions from `from` up to `to`. The middle of a run only renews the pair entry of the
+  // run's byte (run positions have no chain and end no run), so it is skipped up to its last position.
+  void InsertRange(std::size_t from, std::size_t to) {
+    for (std::size_t p = from; p < to; ++p) {
+      Insert(p);
+      if (p + 4 >= to || data_[p + 1] != data_[p]) continue;
+      const std::size_t run = 1 + CommonLength(p, p + 1, to - p - 1);
+      if (run >= 5) p += run - 4;
+    }
+  }
+
   // Keeps `length` from `distance` back if it is longer than `best` (and a legal copy).
   static void Consider(Match& best, std::size_t length, std::size_t distance) {
     if (length > best.length && length >= 2 && (length >= 3 || distance <= MaxPairDistance))
@@ -603,9 +614,7 @@ private:
     if (at + 2 > size) return best;
     const std::size_t limit = std::min<std::size_t>(MaxMatchLength, size - at);
     if (limit >= 3) {
-      std::size_t run = 1;
-      while (run < limit && data_[at + run] == data_[at])
-        ++run;
+      const std::size_t run = 1 + CommonLength(at, at + 1, limit - 1);
       if (run >= 3) {
         // One byte back, inside the same run, the copy covers the whole run.
         if (at > 0 && data_[at - 1] == data_[at]) Consider(best, run, 1);
