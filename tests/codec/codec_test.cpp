@@ -310,7 +310,9 @@ TEST(Implode, WritesTheHeader) {
     std::uint8_t bits;
   };
   for (const Case c : {Case{ImplodeLiterals::Binary, 1024, 0, 4}, Case{ImplodeLiterals::Binary, 2048, 0, 5},
-                       Case{ImplodeLiterals::Ascii, 4096, 1, 6}, Case{ImplodeLiterals::Ascii, 1024, 1, 4}}) {
+                       Case{ImplodeLiterals::Ascii, 4096, 1, 6}, Case{ImplodeLiterals::Ascii, 1024, 1, 4},
+                       Case{ImplodeLiterals::Binary, 3000, 0, 5}, Case{ImplodeLiterals::Binary, 100, 0, 4},
+                       Case{ImplodeLiterals::Binary, 100000, 0, 6}}) {
     const auto stream = Implode(data, c.literals, c.dictionary);
     ASSERT_GE(stream.size(), 2u);
     EXPECT_EQ(stream[0], c.mode);
