@@ -50,6 +50,21 @@ TEST(ReferenceFaces, FaceTenUsesItsOwnFiles) {
   EXPECT_EQ(faces->HotSpots().Count(), 0);
 }
 
+TEST(ReferenceFaces, EachNewWindowShowsFaceOneAgain) {
+  TEditorScene s;
+  s.kit.WriteReferencePicture(1, 41);
+  const auto faces = OpenFaces(s);
+  faces->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(faces->FaceShown(), 1);
+  faces->Destroy();
+  EXPECT_EQ(ReferencePortraitFile, s.kit.BaseDir() + "collag\\v00002.por"); // kept after the window goes
+  ASSERT_TRUE(faces->Create());
+  s.display.Pump();
+  EXPECT_EQ(faces->FaceShown(), 0);
+  EXPECT_EQ(faces->GetScrollPos(SB_VERT), 0);
+  EXPECT_EQ(faces->Surface().Pixel(100, 100), 41);
+}
+
 TEST(ReferenceFaces, HintsNameTheCategoryOfTheFirstSpotUnderThePointer) {
   TEditorScene s;
   s.kit.WriteHotSpots(1, FaceOneSpots);

@@ -152,6 +152,23 @@ TEST(Picker, ANewCategoryGoesToItsDefaultPlaceAndAPresentOneKeepsItsPlace) {
   EXPECT_EQ(Part(Nose).drawing, 6);
 }
 
+TEST(Picker, TheObjectOutlivesItsWindowAndShowsTheNextCategory) {
+  TEditorScene s;
+  s.kit.WriteDrawing(Glasses, 1);
+  auto picker = OpenPicker(s, Beard);
+  Scroll(*picker, SB_LINEDOWN);
+  picker->Destroy();
+  CurrentCategory = Glasses;
+  ASSERT_TRUE(picker->Create());
+  s.display.Pump();
+  EXPECT_EQ(picker->Category(), Glasses);
+  EXPECT_EQ(picker->FirstRow(), 0);
+  EXPECT_EQ(picker->GetScrollPos(SB_VERT), 0);
+  EXPECT_EQ(PickerColumns, 1);
+  EXPECT_EQ(PagePixel(*picker, 0), DrawingColor(Glasses, 1));
+  EXPECT_EQ(picker->Surface().Pixel(63 + 20, 35 + 20), DrawingColor(Glasses, 1));
+}
+
 TEST(Picker, ItsWindowGoesAndThePageImageWithIt) {
   TEditorScene s;
   auto picker = OpenPicker(s, Beard);
