@@ -81,6 +81,12 @@ void DecodeStorm(benchmark::State& state, ImplodeLiterals literals) {
 }
 
 void EncodeOurs(benchmark::State& state, ImplodeLiterals literals) {
+  for (const auto& d : Drawings()) {
+    std::vector<std::uint8_t> back(d.size());
+    std::size_t written = 0;
+    Check(Explode(Implode(d, literals, 4096), back, written) == ExplodeResult::Ok && back == d,
+          "our encoder's stream does not decode");
+  }
   std::size_t encoded = 0;
   for (auto _ : state) {
     encoded = 0;
