@@ -191,7 +191,7 @@ QImage InkBoard::Coverage(const QPainterPath& area) const {
   return image;
 }
 
-void InkBoard::Tone(const QPainterPath& area, double darkness, double softness) {
+void InkBoard::Tone(const QPainterPath& area, double darkness, double softness, const QPainterPath& within) {
   const QImage coverage = Coverage(area);
   std::vector<float> layer(tone_.size());
   for (int y = 0; y < height_; ++y) {
@@ -200,6 +200,14 @@ void InkBoard::Tone(const QPainterPath& area, double darkness, double softness) 
       layer[std::size_t(y) * width_ + x] = float(qAlpha(line[x])) / 255.0f;
   }
   Blur(layer, width_, height_, int(std::lround(softness / 2.0)));
+  if (!within.isEmpty()) {
+    const QImage inside = Coverage(within);
+    for (int y = 0; y < height_; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(inside.constScanLine(y));
+      for (int x = 0; x < width_; ++x)
+        layer[std::size_t(y) * width_ + x] *= float(qAlpha(line[x])) / 255.0f;
+    }
+  }
   for (std::size_t i = 0; i < tone_.size(); ++i) {
     const float t = std::clamp(layer[i] * float(darkness), 0.0f, 1.0f);
     tone_[i] = 1.0f - (1.0f - tone_[i]) * (1.0f - t);

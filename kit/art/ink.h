@@ -33,8 +33,9 @@ public:
   void Stroke(const QPainterPath& path, double width, double darkness = 1.0, StrokeShape shape = {});
   // A filled area of ink (pupils, dark hair masses).
   void Fill(const QPainterPath& area, double darkness);
-  // Pencil shading: the area filled with `darkness`, softened over `softness` pixels.
-  void Tone(const QPainterPath& area, double darkness, double softness);
+  // Pencil shading: the area filled with `darkness`, softened over `softness` pixels; when `within` is
+  // given, the softened shading is kept inside it (graded inside a form, crisp at its edge).
+  void Tone(const QPainterPath& area, double darkness, double softness, const QPainterPath& within = {});
   // Parallel pencil strokes across the area at `angle` degrees, `spacing` pixels apart.
   void Hatch(const QPainterPath& area, double angle, double spacing, double width, double darkness, std::uint64_t seed);
   // Dots of ink (stubble, freckles): `count` dots of `radius` scattered over the area.

@@ -10,16 +10,16 @@ enum class Beard { Full, Short, Goatee, ChinStrap, Stubble, Long, ChinCurtain, M
 
 // The outer edge of a beard that follows the jaw, right half, from the sideburn down to the chin's middle.
 std::vector<QPointF> JawEdge(double volume, double length) {
-  return {Side(1.0, 68.0, 162.0),
-          Side(1.0, 69.0 + volume * 0.2, 195.0),
-          Side(1.0, 63.0 + volume * 0.6, 228.0),
+  return {Side(1.0, 64.0, 166.0),
+          Side(1.0, 64.5 + volume * 0.1, 195.0),
+          Side(1.0, 61.0 + volume * 0.5, 228.0),
           Side(1.0, 48.0 + volume * 0.6, 255.0 + length * 0.4),
           Side(1.0, 24.0 + volume * 0.3, 270.0 + length * 0.8),
-          Side(1.0, 0.0, 274.0 + length)};
+          Side(1.0, 0.0, 272.0 + length * 0.8)};
 }
 // The beard's upper edge on the cheek and round under the mouth, right half, from the sideburn to the middle.
 std::vector<QPointF> CheekEdge(double cheekLine, double mouthGap) {
-  return {Side(1.0, 64.0, 164.0),
+  return {Side(1.0, 63.0, 167.0),
           Side(1.0, 52.0, 180.0 + cheekLine),
           Side(1.0, 38.0, 204.0 + cheekLine * 0.5),
           Side(1.0, 30.0 + mouthGap * 0.3, 222.0),
@@ -61,7 +61,7 @@ public:
            tone + 0.1, 4.0);
       break;
     case Beard::ChinStrap: {
-      const std::vector<QPointF> inner{Side(1.0, 63.0, 166.0), Side(1.0, 62.0, 195.0), Side(1.0, 55.0, 226.0),
+      const std::vector<QPointF> inner{Side(1.0, 62.0, 168.0), Side(1.0, 61.0, 195.0), Side(1.0, 55.0, 226.0),
                                        Side(1.0, 40.0, 250.0), Side(1.0, 20.0, 260.0), Side(1.0, 0.0, 262.0)};
       Hair(Band(JawEdge(0.5, -1.0), inner), tone + 0.1, 3.0);
       break;
@@ -70,20 +70,20 @@ public:
       Stubble(Band(JawEdge(0.0, -2.0), CheekEdge(6.0, 2.0)));
       break;
     case Beard::Long:
-      Hair(Band({Side(1.0, 68.0, 162.0), Side(1.0, 70.0, 195.0), Side(1.0, 66.0, 232.0), Side(1.0, 52.0, 265.0),
-                 Side(1.0, 28.0, 284.0), Side(1.0, 0.0, 288.0)},
+      Hair(Band({Side(1.0, 64.0, 166.0), Side(1.0, 64.5, 195.0), Side(1.0, 62.5, 232.0), Side(1.0, 52.0, 265.0),
+                 Side(1.0, 28.0, 277.0), Side(1.0, 0.0, 281.0)},
                 CheekEdge(-2.0, 0.0)),
            tone, 12.0);
       break;
     case Beard::ChinCurtain: {
-      const std::vector<QPointF> inner{Side(1.0, 62.0, 166.0), Side(1.0, 58.0, 200.0), Side(1.0, 48.0, 232.0),
+      const std::vector<QPointF> inner{Side(1.0, 61.5, 168.0), Side(1.0, 58.0, 200.0), Side(1.0, 48.0, 232.0),
                                        Side(1.0, 30.0, 250.0), Side(1.0, 12.0, 254.0), Side(1.0, 0.0, 254.0)};
       Hair(Band(JawEdge(4.0, 4.0), inner), tone, 6.0);
       break;
     }
     case Beard::MuttonChops:
       for (double side : {-1.0, 1.0}) {
-        std::vector<QPointF> chop{Side(side, 64.0, 163.0), Side(side, 69.0, 166.0), Side(side, 70.0, 200.0),
+        std::vector<QPointF> chop{Side(side, 61.0, 166.0), Side(side, 64.0, 168.0), Side(side, 65.0, 200.0),
                                   Side(side, 64.0, 228.0), Side(side, 50.0, 238.0), Side(side, 40.0, 226.0),
                                   Side(side, 50.0, 196.0)};
         Hair(SmoothCurve(chop, true), tone, 4.0);
@@ -105,10 +105,10 @@ private:
     board_.Tone(region, 0.08 + tone * 0.5, 1.5);
     QPainterPath shadow;
     shadow.addRect(FaceX + 15.0, 150.0, 80.0, 150.0);
-    board_.Tone(region.intersected(shadow), 0.12, 8.0);
+    board_.Tone(region.intersected(shadow), 0.12, 8.0, region);
     QPainterPath under;
     under.addRect(FaceX - 80.0, 250.0, 160.0, 50.0);
-    board_.Tone(region.intersected(under), 0.1, 6.0);
+    board_.Tone(region.intersected(under), 0.1, 6.0, region);
     board_.SetClip(region);
     const QRectF bounds = region.boundingRect();
     const int count = int(bounds.width() * bounds.height() / 9.0);

@@ -18,16 +18,16 @@ struct EarParams {
 EarParams ChooseEars(int number) {
   KitRandom r(7, number);
   EarParams p{};
-  p.top = r.Uniform(126.0, 137.0);
+  p.top = r.Uniform(129.0, 138.0);
   p.lobe = r.Uniform(188.0, 201.0);
-  p.out = r.Uniform(10.0, 21.0);
-  p.attach = r.Uniform(66.0, 68.5);
+  p.out = r.Uniform(10.0, 19.0);
+  p.attach = r.Uniform(65.5, 67.5);
   p.rimWidth = r.Uniform(2.0, 3.6);
   p.freeLobe = number % 2 == 1;
   p.lobeSize = r.Uniform(0.8, 1.3);
   p.tilt = r.Uniform(-2.0, 3.0);
   p.shade = r.Uniform(0.2, 0.4);
-  if (number % 5 == 0) p.out = r.Uniform(20.0, 23.5); // ears that stand out
+  if (number % 5 == 0) p.out = r.Uniform(19.0, 21.0); // ears that stand out
   return p;
 }
 } // namespace

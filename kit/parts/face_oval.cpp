@@ -28,7 +28,7 @@ OvalParams ChooseOval(int number) {
   p.jaw = Jaw((number - 1) % 4);
   p.chin = Chin(((number - 1) / 4) % 5);
   p.topHalf = r.Uniform(TempleHalf - 1.5, TempleHalf + 0.8);
-  p.cheekHalf = r.Uniform(64.0, 70.0);
+  p.cheekHalf = r.Uniform(62.0, 68.5);
   p.cheekY = r.Uniform(160.0, 178.0);
   p.jawHalf = r.Uniform(46.0, 56.0);
   p.jawY = r.Uniform(228.0, 240.0);
@@ -54,7 +54,7 @@ OvalParams ChooseOval(int number) {
   case Jaw::Heavy:
     p.jawHalf = r.Uniform(58.0, 63.0);
     p.jawY = r.Uniform(238.0, 246.0);
-    p.cheekHalf = std::min(71.0, p.cheekHalf + 2.0);
+    p.cheekHalf = std::min(68.5, p.cheekHalf + 1.5);
     p.chinHalf = r.Uniform(16.0, 22.0);
     break;
   }
@@ -68,7 +68,7 @@ std::vector<QPointF> RightSide(const OvalParams& p) {
   const double squareness = p.jaw == Jaw::Square || p.jaw == Jaw::Heavy ? 0.75 : (p.jaw == Jaw::Pointed ? 0.2 : 0.45);
   const double jawCornerY = p.jawY;
   const double chinSide = p.chinHalf + 6.0 + (1.0 - squareness) * 4.0;
-  std::vector<QPointF> points{Side(1.0, p.topHalf, FaceTopY + 1.0),
+  std::vector<QPointF> points{Side(1.0, p.topHalf, FaceTopY + 3.0),
                               Side(1.0, p.cheekHalf, p.cheekY),
                               Side(1.0, Lerp(p.cheekHalf, p.jawHalf, 0.5), Lerp(p.cheekY, jawCornerY, 0.55)),
                               Side(1.0, p.jawHalf, jawCornerY),

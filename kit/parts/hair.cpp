@@ -13,10 +13,14 @@ struct HairParams {
   Style style;
   double top;       // volume over the crown
   double sides;     // volume at the sides
+  double flat;      // 0 a round crown .. 1 a flat top with square corners
+  double lean;      // extra volume on the right (+) or left (-) side of the crown
   double hairline;  // y of the hairline at the centre
   double templeY;   // y of the hairline's corners at the temples
   double cornerDip; // the hairline between centre and temples: + lower, - receding
   double burnY;     // bottom of the sideburns
+  double length;    // long hair: y where it ends
+  double fringe;    // 0 none; else y of a fringe's lower edge over the forehead
   double tone;      // how dark the hair is
   double density;   // strands per area
   double curl;      // waviness of strands
@@ -29,71 +33,89 @@ HairParams ChooseHair(int number) {
   KitRandom r(4, number);
   HairParams p{};
   p.style = Style((number - 1) % 10);
-  p.top = r.Uniform(5.0, 12.0);
-  p.sides = r.Uniform(2.0, 6.0);
-  p.hairline = r.Uniform(82.0, 96.0);
-  p.templeY = r.Uniform(100.0, 110.0);
-  p.cornerDip = r.Uniform(1.0, 7.0);
-  p.burnY = r.Uniform(140.0, 154.0);
-  p.tone = r.Uniform(0.08, 0.55);
+  const int variant = (number - 1) / 10; // 0..7: the same style cut another way
+  p.top = r.Uniform(3.0, 12.0);
+  p.sides = r.Uniform(1.0, 8.0);
+  p.flat = r.Chance(0.3) ? r.Uniform(0.4, 1.0) : r.Uniform(0.0, 0.25);
+  p.lean = r.Uniform(-2.0, 2.0);
+  p.hairline = r.Uniform(80.0, 98.0);
+  p.templeY = r.Uniform(98.0, 112.0);
+  p.cornerDip = r.Uniform(-2.0, 8.0);
+  p.burnY = r.Uniform(138.0, 156.0);
+  p.length = 0.0;
+  p.fringe = variant % 3 == 2 ? r.Uniform(104.0, 114.0) : 0.0;
+  p.tone = r.Uniform(0.06, 0.6);
   p.density = r.Uniform(0.8, 1.3);
-  p.curl = r.Uniform(0.0, 0.35);
+  p.curl = r.Uniform(0.0, 0.4);
   p.part = 0.0;
   p.widowsPeak = r.Chance(0.15);
   p.wrinkles = false;
   switch (p.style) {
   case Style::Short:
+    p.top = r.Uniform(2.0, 9.0) + variant;
     break;
   case Style::CrewCut:
-    p.top = r.Uniform(2.0, 5.0);
-    p.sides = r.Uniform(0.5, 2.0);
-    p.hairline = r.Uniform(84.0, 94.0);
-    p.burnY = r.Uniform(136.0, 146.0);
+    p.top = r.Uniform(1.0, 4.0) + (variant % 2) * 3.0;
+    p.sides = r.Uniform(0.0, 2.0);
+    p.flat = variant % 2 == 1 ? r.Uniform(0.6, 1.0) : r.Uniform(0.0, 0.3);
+    p.burnY = r.Uniform(134.0, 146.0);
+    p.fringe = 0.0;
     break;
   case Style::PartedLeft:
-    p.part = -r.Uniform(16.0, 30.0);
-    p.top = r.Uniform(8.0, 14.0);
-    break;
   case Style::PartedRight:
-    p.part = r.Uniform(16.0, 30.0);
-    p.top = r.Uniform(8.0, 14.0);
+    p.part = (p.style == Style::PartedLeft ? -1.0 : 1.0) * r.Uniform(14.0, 32.0);
+    p.top = r.Uniform(5.0, 13.0);
+    p.lean = (p.part > 0 ? -1.0 : 1.0) * r.Uniform(3.0, 8.0); // the hair piles up on the far side
+    if (variant % 3 == 1) p.length = r.Uniform(175.0, 200.0); // over the ears
+    p.top += variant % 3 == 2 ? 4.0 : 0.0;
     break;
   case Style::SweptBack:
-    p.top = r.Uniform(10.0, 16.0);
-    p.hairline = r.Uniform(78.0, 90.0);
+    p.top = 5.0 + (variant % 4) * 3.0 + r.Uniform(0.0, 2.0);
+    p.hairline = r.Uniform(74.0, 88.0);
+    p.fringe = 0.0;
+    p.flat = r.Uniform(0.0, 0.6);
     break;
   case Style::Curly:
-    p.top = r.Uniform(12.0, 17.0);
-    p.sides = r.Uniform(8.0, 16.0);
+    p.top = 4.0 + (variant % 4) * 3.0 + r.Uniform(0.0, 1.5);
+    p.sides = 4.0 + (variant / 2) * 3.5 + r.Uniform(0.0, 1.5);
     p.curl = 1.0;
+    p.fringe = 0.0;
     break;
   case Style::Long:
-    p.top = r.Uniform(6.0, 11.0);
-    p.sides = r.Uniform(10.0, 22.0);
-    p.part = r.Uniform(-6.0, 6.0);
-    p.burnY = 234.0;
-    p.hairline = r.Uniform(82.0, 92.0);
+    p.top = r.Uniform(4.0, 11.0);
+    p.sides = r.Uniform(6.0, 22.0);
+    p.part = variant % 2 == 0 ? r.Uniform(-4.0, 4.0) : r.Uniform(12.0, 24.0) * (variant % 4 == 1 ? 1.0 : -1.0);
+    p.length = std::min(231.0, r.Uniform(196.0, 210.0) + variant * 4.0);
+    p.hairline = r.Uniform(80.0, 92.0);
     break;
   case Style::BaldFringe:
     p.top = 0.0;
-    p.sides = r.Uniform(2.0, 6.0);
+    p.sides = r.Uniform(1.0, 7.0);
     p.hairline = 0.0;
+    p.fringe = 0.0;
+    p.templeY = 86.0 + (variant % 4) * 5.0 + r.Uniform(0.0, 2.0); // how high the fringe reaches
     p.wrinkles = r.Chance(0.7);
     break;
   case Style::Receding:
-    p.hairline = r.Uniform(62.0, 76.0);
-    p.cornerDip = -r.Uniform(8.0, 16.0);
-    p.templeY = r.Uniform(88.0, 98.0);
-    p.top = r.Uniform(3.0, 8.0);
+    p.hairline = r.Uniform(54.0, 76.0);
+    p.cornerDip = -r.Uniform(6.0, 20.0);
+    p.templeY = r.Uniform(84.0, 100.0);
+    p.top = r.Uniform(1.0, 8.0);
+    p.fringe = 0.0;
     p.wrinkles = r.Chance(0.6);
     break;
   case Style::TiedBack:
-    p.top = r.Uniform(3.0, 6.0);
-    p.sides = r.Uniform(1.0, 3.0);
-    p.hairline = r.Uniform(80.0, 90.0);
+    p.top = r.Uniform(2.0, 6.0);
+    p.sides = r.Uniform(0.5, 3.0);
+    p.hairline = r.Uniform(78.0, 92.0);
     p.burnY = r.Uniform(136.0, 142.0);
+    p.fringe = 0.0;
+    p.flat = 0.0;
+    p.lean = variant % 2 == 1 ? 1.0 : 0.0; // a bun instead of a tail
     break;
   }
+  // The crown stays inside the drawing, however full the hair.
+  p.top = std::min(p.top, 12.5 - std::abs(p.lean) * 0.2 - p.flat * 1.0);
   return p;
 }
 
@@ -112,7 +134,7 @@ QPointF Unit(QPointF v) {
 
 class HairDrawing {
 public:
-  HairDrawing(const HairParams& p, int number) : p_(p), r_(104, number), board_(BoardFor(4)) {}
+  HairDrawing(const HairParams& p, int number) : p_(p), number_(number), r_(104, number), board_(BoardFor(4)) {}
 
   TDib8 Draw() {
     const bool bald = p_.style == Style::BaldFringe;
@@ -124,73 +146,85 @@ public:
       Mass(Region());
       Parting();
     }
-    if (p_.style == Style::TiedBack) Tail(number() % 2 == 0 ? 1.0 : -1.0);
+    if (p_.style == Style::TiedBack) {
+      if (p_.lean > 0.0)
+        Bun(number_ % 4 < 2 ? 1.0 : -1.0);
+      else
+        Tail(number_ % 4 < 2 ? 1.0 : -1.0);
+    }
     if (p_.wrinkles) Wrinkles();
     return board_.Finish();
   }
 
 private:
-  int number() const { return int(p_.part * 0.0) + number_; }
-
-  // The hair's outer silhouette, right half, from the side's bottom up to the crown.
-  std::vector<QPointF> OuterRight() const {
-    const double s = p_.sides, t = p_.top;
-    if (p_.style == Style::Long) {
-      return {Side(1.0, 72.0 + s * 0.5, 236.0),
-              Side(1.0, 76.0 + s, 205.0),
-              Side(1.0, 77.0 + s, 160.0),
-              Side(1.0, 76.5 + s * 0.9, 120.0),
-              Side(1.0, 75.0 + s * 0.6 + t * 0.3, 84.0),
-              Side(1.0, 66.0 + t * 0.55, 57.0 - t * 0.4),
-              Side(1.0, 48.0 + t * 0.4, 40.0 - t * 0.7),
-              Side(1.0, 24.0 + t * 0.2, 32.0 - t * 0.95),
-              Side(1.0, 0.0, 31.0 - t)};
-    }
-    return {Side(1.0, 70.5 + s * 0.3, p_.burnY + 6.0),
-            Side(1.0, 73.0 + s * 0.8, 128.0),
-            Side(1.0, 75.0 + s, 104.0),
-            Side(1.0, 74.0 + s * 0.8 + t * 0.3, 80.0),
-            Side(1.0, 66.0 + t * 0.55, 57.0 - t * 0.4),
-            Side(1.0, 48.0 + t * 0.4, 40.0 - t * 0.7),
-            Side(1.0, 24.0 + t * 0.2, 32.0 - t * 0.95),
-            Side(1.0, 0.0, 31.0 - t)};
-  }
-  // The hairline and the front of the sideburn, right half, from the centre to the sideburn's bottom.
-  std::vector<QPointF> InnerRight() const {
-    const double h = p_.hairline;
-    std::vector<QPointF> points{Side(1.0, 0.0, h + (p_.widowsPeak ? 5.0 : 0.0)),
-                                Side(1.0, 17.0, h + p_.cornerDip * 0.3),
-                                Side(1.0, 36.0, h + p_.cornerDip),
-                                Side(1.0, 52.0, p_.templeY),
-                                Side(1.0, 61.0, std::max(p_.templeY + 10.0, 118.0)),
-                                Side(1.0, 64.5, 134.0)};
-    if (p_.style == Style::Long) {
-      points.push_back(Side(1.0, 68.5, 170.0));
-      points.push_back(Side(1.0, 70.0, 232.0));
+  // The hair's outer silhouette on one side, from the side's bottom up to the crown's middle.
+  std::vector<QPointF> Outer(double side) const {
+    const double s = p_.sides, t = std::max(0.0, p_.top + side * p_.lean * 0.5), f = p_.flat;
+    std::vector<QPointF> points;
+    if (p_.length > 0.0) {
+      const double bottom = p_.length;
+      points.push_back(Side(side, 71.5 + s * 0.5, bottom));
+      if (bottom > 190.0) points.push_back(Side(side, 75.0 + s * 0.95, Lerp(160.0, bottom, 0.6)));
+      points.push_back(Side(side, 76.0 + s, 150.0));
+      points.push_back(Side(side, 76.0 + s * 0.9, 116.0));
     } else {
-      points.push_back(Side(1.0, 66.0, p_.burnY));
+      points.push_back(Side(side, 70.5 + s * 0.3, p_.burnY + 6.0));
+      points.push_back(Side(side, 73.0 + s * 0.8, 128.0));
+      points.push_back(Side(side, 75.0 + s, 104.0));
+    }
+    points.push_back(Side(side, 74.0 + s * 0.8 + t * 0.3 + f * 2.0, 80.0 - f * 4.0));
+    points.push_back(Side(side, 66.0 + t * 0.55 + f * 6.0, 57.0 - t * 0.4 - f * 6.0));
+    points.push_back(Side(side, 48.0 + t * 0.4 + f * 10.0, 40.0 - t * 0.7 - f * 4.0));
+    points.push_back(Side(side, 24.0 + t * 0.2 + f * 4.0, 32.0 - t * 0.95 - f * 0.5));
+    points.push_back(Side(1.0, 0.0, 31.0 - (p_.top + std::abs(p_.lean) * 0.2)));
+    return points;
+  }
+  // The hairline and the front of the sideburn on one side, from the centre to the sideburn's bottom.
+  std::vector<QPointF> Inner(double side) const {
+    const double h = p_.hairline;
+    std::vector<QPointF> points;
+    if (p_.fringe > 0.0) {
+      // A fringe over the forehead, its edge uneven where the strands end.
+      const double y = p_.fringe;
+      points = {Side(1.0, 0.0, y + 1.0),
+                Side(side, 8.0, y - 1.5),
+                Side(side, 16.0, y + 1.0),
+                Side(side, 26.0, y - 2.0),
+                Side(side, 36.0, y - 1.0),
+                Side(side, 48.0, y - 5.0),
+                Side(side, 58.0, std::max(y + 2.0, 116.0))};
+    } else {
+      points = {Side(1.0, 0.0, h + (p_.widowsPeak ? 5.0 : 0.0)), Side(side, 17.0, h + p_.cornerDip * 0.3),
+                Side(side, 36.0, h + p_.cornerDip), Side(side, 52.0, p_.templeY),
+                Side(side, 61.0, std::max(p_.templeY + 10.0, 118.0))};
+    }
+    points.push_back(Side(side, 64.5, 134.0));
+    if (p_.length > 0.0) {
+      points.push_back(Side(side, 68.5, 165.0));
+      points.push_back(Side(side, 70.0, p_.length - 3.0));
+    } else {
+      points.push_back(Side(side, 66.0, p_.burnY));
     }
     return points;
   }
   QPainterPath Region() const {
-    const auto outer = OuterRight(), inner = InnerRight();
-    std::vector<QPointF> ring(outer.rbegin(), outer.rend()); // crown down the right outside
-    ring.pop_back();
-    ring.push_back(outer.front());
-    for (auto it = inner.rbegin(); it != inner.rend(); ++it)
+    const auto outerRight = Outer(1.0), innerRight = Inner(1.0), outerLeft = Outer(-1.0), innerLeft = Inner(-1.0);
+    std::vector<QPointF> ring(outerRight.rbegin(), outerRight.rend()); // crown down the right outside
+    for (auto it = innerRight.rbegin(); it != innerRight.rend(); ++it)
       ring.push_back(*it); // up the right inside
-    for (std::size_t i = 1; i < inner.size(); ++i)
-      ring.push_back(MirrorPoint(inner[i]));
-    for (std::size_t i = 0; i + 1 < outer.size(); ++i)
-      ring.push_back(MirrorPoint(outer[i]));
+    for (std::size_t i = 1; i < innerLeft.size(); ++i)
+      ring.push_back(innerLeft[i]); // down the left inside
+    for (std::size_t i = 0; i + 1 < outerLeft.size(); ++i)
+      ring.push_back(outerLeft[i]); // up the left outside
     return SmoothCurve(ring, true);
   }
   // The fringe of a bald head on one side: above and behind the ear.
   QPainterPath Fringe(double side) const {
     const double s = p_.sides;
-    return SmoothCurve({Side(side, 63.0, 104.0), Side(side, 70.0, 94.0), Side(side, 74.5 + s, 102.0),
-                        Side(side, 75.0 + s, 128.0), Side(side, 71.0 + s * 0.3, 152.0), Side(side, 66.0, 148.0),
-                        Side(side, 64.5, 130.0)},
+    const double top = p_.templeY;
+    return SmoothCurve({Side(side, 62.0, top + 10.0), Side(side, 69.0, top), Side(side, 74.5 + s, top + 8.0),
+                        Side(side, 75.0 + s, 128.0), Side(side, 71.0 + s * 0.3, p_.burnY + 4.0),
+                        Side(side, 66.0, p_.burnY), Side(side, 64.5, 130.0)},
                        true);
   }
 
@@ -199,6 +233,8 @@ private:
     const QPointF radial = Unit(at - HeadCentre);
     const QPointF around(-radial.y(), radial.x()); // clockwise on screen: over the top towards the right
     const double side = at.x() >= FaceX + p_.part ? 1.0 : -1.0;
+    if (p_.fringe > 0.0 && at.y() > p_.fringe - 30.0 && std::abs(at.x() - FaceX) < 56.0)
+      return Unit(QPointF((at.x() - FaceX) / 90.0, 1.0)); // a fringe falls over the forehead
     switch (p_.style) {
     case Style::PartedLeft:
     case Style::PartedRight:
@@ -230,7 +266,7 @@ private:
     // Depth: darker away from the light (lower right) and where the hair meets the face.
     QPainterPath lit;
     lit.addEllipse(QPointF(FaceX - 40.0, 45.0), 55.0, 40.0);
-    board_.Tone(region.subtracted(lit), 0.05 + tone * 0.3, 10.0);
+    board_.Tone(region.subtracted(lit), 0.05 + tone * 0.3, 10.0, region);
     board_.SetClip(region);
     if (p_.style == Style::Curly)
       Curls(region);
@@ -271,10 +307,9 @@ private:
     }
     // Roots along the hairline: short strokes into the hair, so the edge is soft and hairy.
     if (p_.style != Style::BaldFringe) {
-      const auto inner = InnerRight();
-      std::vector<QPointF> line = Mirrored(inner);
-      std::reverse(line.begin(), line.end());
-      line.insert(line.end(), inner.begin() + 1, inner.end());
+      const auto right = Inner(1.0), left = Inner(-1.0);
+      std::vector<QPointF> line(left.rbegin(), left.rend());
+      line.insert(line.end(), right.begin() + 1, right.end());
       const QPainterPath hairline = SmoothCurve(line);
       const int roots = int(hairline.length() / 1.6);
       for (int i = 0; i < roots; ++i) {
@@ -308,10 +343,9 @@ private:
   void Silhouette(const QPainterPath& region) {
     (void)region;
     if (p_.style == Style::BaldFringe) return;
-    const auto outer = OuterRight();
-    std::vector<QPointF> line = Mirrored(outer);
-    line.pop_back();
-    line.insert(line.end(), outer.rbegin(), outer.rend());
+    const auto right = Outer(1.0), left = Outer(-1.0);
+    std::vector<QPointF> line = left;
+    line.insert(line.end(), right.rbegin() + 1, right.rend());
     const QPainterPath edge = SmoothCurve(line);
     const int pieces = 7;
     for (int i = 0; i < pieces; ++i) {
@@ -345,13 +379,33 @@ private:
     lit.addEllipse(QPointF(FaceX - 25.0, 50.0), 40.0, 22.0);
     QPainterPath dark;
     dark.addEllipse(QPointF(FaceX + 60.0, 80.0), 20.0, 35.0);
-    board_.Tone(crown.intersected(dark), 0.25, 8.0);
+    board_.Tone(crown.intersected(dark), 0.16, 8.0, crown);
+  }
+
+  // Hair tied in a bun, seen above the crown to one side.
+  void Bun(double side) {
+    QPainterPath bun;
+    bun.addEllipse(Side(side, 30.0, 30.0), 15.0, 11.0);
+    const QPainterPath shown = bun.subtracted(Region());
+    board_.Cover(shown);
+    board_.Tone(shown, 0.1 + p_.tone * 0.5, 1.5);
+    board_.SetClip(shown);
+    for (int i = 0; i < 30; ++i) {
+      const double a = r_.Uniform(0.0, 2.0 * M_PI);
+      const QPointF c = Side(side, 30.0, 30.0);
+      QPainterPath strand(c + QPointF(std::cos(a) * 4.0, std::sin(a) * 3.0));
+      strand.quadTo(c + QPointF(std::cos(a + 0.6) * 12.0, std::sin(a + 0.6) * 9.0),
+                    c + QPointF(std::cos(a + 1.0) * 16.0, std::sin(a + 1.0) * 12.0));
+      board_.Stroke(strand, r_.Uniform(0.5, 0.9), std::clamp(0.4 + p_.tone, 0.3, 1.0), {0.2, 0.4, 0.1, 0.2});
+    }
+    board_.ClearClip();
+    board_.Stroke(shown, 1.2, 0.85, {0.0, 0.0, 1.0, 0.5});
   }
 
   void Tail(double side) {
     QPainterPath tail =
-        SmoothCurve({Side(side, 74.0, 140.0), Side(side, 84.0, 150.0), Side(side, 88.0, 190.0), Side(side, 84.0, 232.0),
-                     Side(side, 78.0, 234.0), Side(side, 78.0, 190.0), Side(side, 73.0, 155.0)},
+        SmoothCurve({Side(side, 74.0, 140.0), Side(side, 84.0, 150.0), Side(side, 88.0, 190.0), Side(side, 84.0, 226.0),
+                     Side(side, 78.0, 228.0), Side(side, 78.0, 190.0), Side(side, 73.0, 155.0)},
                     true);
     board_.Cover(tail);
     board_.Tone(tail, 0.1 + p_.tone * 0.5, 1.5);
@@ -359,12 +413,12 @@ private:
     for (int i = 0; i < 26; ++i) {
       const double x = r_.Uniform(73.0, 89.0);
       QPainterPath strand(Side(side, x, 142.0));
-      strand.cubicTo(Side(side, x + 4.0, 170.0), Side(side, x - 3.0, 205.0), Side(side, x - 1.0, 236.0));
+      strand.cubicTo(Side(side, x + 4.0, 170.0), Side(side, x - 3.0, 205.0), Side(side, x - 1.0, 230.0));
       board_.Stroke(strand, r_.Uniform(0.5, 0.9), std::clamp(0.4 + p_.tone, 0.3, 1.0), {0.2, 0.4, 0.1, 0.2});
     }
     board_.ClearClip();
     board_.Stroke(SmoothCurve({Side(side, 74.0, 140.0), Side(side, 84.0, 150.0), Side(side, 88.0, 190.0),
-                               Side(side, 84.0, 232.0)}),
+                               Side(side, 84.0, 226.0)}),
                   1.2, 0.8, {0.2, 0.3, 0.15, 0.6});
     // The band that ties it.
     QPainterPath band(Side(side, 76.0, 152.0));
@@ -385,9 +439,9 @@ private:
   }
 
   HairParams p_;
+  int number_;
   KitRandom r_;
   InkBoard board_;
-  int number_ = 0;
 };
 } // namespace
 

@@ -59,7 +59,7 @@ private:
     board_.Tone(area, tone, 1.5);
     QPainterPath shadow;
     shadow.addRect(FaceX + 20.0, 0.0, 120.0, 200.0);
-    board_.Tone(area.intersected(shadow), 0.12, 14.0);
+    board_.Tone(area.intersected(shadow), 0.12, 14.0, area);
     board_.Stroke(area, line, 1.0, {0.0, 0.0, 1.0, 0.5});
   }
   void Shadow(double y, double half) {
@@ -123,7 +123,7 @@ private:
     board_.ClearClip();
     // A pompom.
     QPainterPath pom;
-    pom.addEllipse(QPointF(FaceX, 30.0), 9.0, 6.5);
+    pom.addEllipse(QPointF(FaceX, 32.0), 9.0, 6.0);
     board_.Cover(pom);
     board_.Tone(pom, tone_, 1.0);
     board_.Stipple(pom, 60, 0.6, 0.8, 950u + number_);
@@ -200,9 +200,9 @@ private:
   void Headscarf() {
     const QPainterPath scarf =
         SmoothCurve({Side(1.0, 0.0, 28.0), Side(1.0, 56.0, 34.0), Side(1.0, 86.0, 70.0), Side(1.0, 92.0, 120.0),
-                     Side(1.0, 86.0, 170.0), Side(1.0, 74.0, 166.0), Side(1.0, 76.0, 120.0), Side(1.0, 66.0, 94.0),
+                     Side(1.0, 86.0, 164.0), Side(1.0, 74.0, 161.0), Side(1.0, 76.0, 120.0), Side(1.0, 66.0, 94.0),
                      Side(1.0, 30.0, 82.0), Side(-1.0, 30.0, 82.0), Side(-1.0, 66.0, 94.0), Side(-1.0, 76.0, 120.0),
-                     Side(-1.0, 74.0, 166.0), Side(-1.0, 86.0, 170.0), Side(-1.0, 92.0, 120.0), Side(-1.0, 86.0, 70.0),
+                     Side(-1.0, 74.0, 161.0), Side(-1.0, 86.0, 164.0), Side(-1.0, 92.0, 120.0), Side(-1.0, 86.0, 70.0),
                      Side(-1.0, 56.0, 34.0)},
                     true);
     Piece(scarf, tone_ * 0.6);
@@ -223,19 +223,19 @@ private:
 
   void Hood() {
     const QPainterPath outer = SmoothCurve({Side(1.0, 0.0, 26.0), Side(1.0, 62.0, 32.0), Side(1.0, 96.0, 72.0),
-                                            Side(1.0, 104.0, 130.0), Side(1.0, 100.0, 172.0), Side(-1.0, 100.0, 172.0),
+                                            Side(1.0, 104.0, 130.0), Side(1.0, 100.0, 166.0), Side(-1.0, 100.0, 166.0),
                                             Side(-1.0, 104.0, 130.0), Side(-1.0, 96.0, 72.0), Side(-1.0, 62.0, 32.0)},
                                            true);
     const QPainterPath opening =
-        SmoothCurve({Side(1.0, 0.0, 68.0), Side(1.0, 56.0, 78.0), Side(1.0, 78.0, 120.0), Side(1.0, 80.0, 176.0),
-                     Side(-1.0, 80.0, 176.0), Side(-1.0, 78.0, 120.0), Side(-1.0, 56.0, 78.0)},
+        SmoothCurve({Side(1.0, 0.0, 68.0), Side(1.0, 56.0, 78.0), Side(1.0, 78.0, 120.0), Side(1.0, 80.0, 168.0),
+                     Side(-1.0, 80.0, 168.0), Side(-1.0, 78.0, 120.0), Side(-1.0, 56.0, 78.0)},
                     true);
     const QPainterPath hood = outer.subtracted(opening);
     Piece(hood, tone_ + 0.1);
     // The shadow inside the hood's edge.
     QPainterPath rim = opening.subtracted(
-        SmoothCurve({Side(1.0, 0.0, 74.0), Side(1.0, 52.0, 84.0), Side(1.0, 72.0, 124.0), Side(1.0, 74.0, 180.0),
-                     Side(-1.0, 74.0, 180.0), Side(-1.0, 72.0, 124.0), Side(-1.0, 52.0, 84.0)},
+        SmoothCurve({Side(1.0, 0.0, 74.0), Side(1.0, 52.0, 84.0), Side(1.0, 72.0, 124.0), Side(1.0, 74.0, 172.0),
+                     Side(-1.0, 74.0, 172.0), Side(-1.0, 72.0, 124.0), Side(-1.0, 52.0, 84.0)},
                     true));
     board_.Cover(rim);
     board_.Tone(rim, 0.4, 2.0);
@@ -254,9 +254,9 @@ private:
               {Side(1.0, 0.0, y - 8.0), Side(1.0, 96.0, y - 6.0), Side(1.0, 98.0, y + 2.0), Side(1.0, 0.0, y + 4.0)}),
           tone_ * 0.5 + 0.1, 1.4);
     // The ridge down the middle and the shine on the lit side.
-    QPainterPath ridge = SmoothCurve(
-        {Side(-1.0, 8.0, 27.0), Side(1.0, 8.0, 27.0), Side(1.0, 10.0, y - 8.0), Side(-1.0, 10.0, y - 8.0)}, true);
-    Piece(ridge, tone_ * 0.5 + 0.05, 1.0);
+    for (double side : {-1.0, 1.0})
+      board_.Stroke(SmoothCurve({Side(side, 7.0, 29.0), Side(side, 9.0, 60.0), Side(side, 10.0, y - 8.0)}), 1.0, 0.8,
+                    {0.2, 0.2, 0.2, 0.3});
     Shadow(y + 4.0, 50.0);
   }
 
@@ -264,8 +264,8 @@ private:
     const double y = r_.Uniform(82.0, 90.0);
     QPainterPath flaps =
         SmoothCurve({Side(1.0, 0.0, 30.0), Side(1.0, 70.0, 34.0), Side(1.0, 96.0, 70.0), Side(1.0, 100.0, 150.0),
-                     Side(1.0, 88.0, 170.0), Side(1.0, 74.0, 150.0), Side(1.0, 74.0, y + 4.0), Side(1.0, 0.0, y + 8.0),
-                     Side(-1.0, 74.0, y + 4.0), Side(-1.0, 74.0, 150.0), Side(-1.0, 88.0, 170.0),
+                     Side(1.0, 88.0, 164.0), Side(1.0, 74.0, 150.0), Side(1.0, 74.0, y + 4.0), Side(1.0, 0.0, y + 8.0),
+                     Side(-1.0, 74.0, y + 4.0), Side(-1.0, 74.0, 150.0), Side(-1.0, 88.0, 164.0),
                      Side(-1.0, 100.0, 150.0), Side(-1.0, 96.0, 70.0), Side(-1.0, 70.0, 34.0)},
                     true);
     board_.Cover(flaps);

@@ -74,7 +74,7 @@ TDib8 DrawMoustache(int number) {
   KitRandom r(9, number);
   const Moustache kind = Moustache((number - 1) % 7);
   const bool second = number > 7;
-  double width = r.Uniform(24.0, 31.0) + (second ? 3.0 : 0.0);
+  double width = r.Uniform(24.0, 30.0) + (second ? 2.0 : 0.0);
   if (kind == Moustache::Toothbrush) width = second ? 13.0 : 10.0;
   if (kind == Moustache::Walrus) width = std::min(width + 4.0, 36.0);
   const double depth = second ? 1.5 : 0.0;
@@ -84,7 +84,7 @@ TDib8 DrawMoustache(int number) {
   board.Tone(region, 0.1 + tone * 0.5, 1.2);
   QPainterPath shadow;
   shadow.addRect(FaceX, 180.0, 60.0, 80.0);
-  board.Tone(region.intersected(shadow), 0.1, 6.0);
+  board.Tone(region.intersected(shadow), 0.1, 6.0, region);
   board.SetClip(region);
   const QRectF bounds = region.boundingRect();
   const int count = int(bounds.width() * bounds.height() / (kind == Moustache::Pencil ? 2.0 : 3.5));

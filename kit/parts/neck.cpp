@@ -24,11 +24,13 @@ NeckParams ChooseNeck(int number) {
   KitRandom r(5, number);
   NeckParams p{};
   p.collar = Collar((number - 1) % 8);
-  p.half = r.Uniform(27.0, 41.0);
-  p.flare = r.Uniform(2.0, 8.0);
-  p.collarY = r.Uniform(290.0, 302.0);
-  p.slope = r.Uniform(14.0, 30.0);
-  p.shoulder = r.Uniform(100.0, 116.0);
+  // The same collar comes in nine builds: high or low collar, level or sloping shoulders, broad or narrow.
+  const int variant = (number - 1) / 8;
+  p.half = r.Uniform(26.0, 42.0);
+  p.flare = r.Uniform(1.0, 9.0);
+  p.collarY = 285.0 + (variant % 3) * 9.0 + r.Uniform(-2.0, 2.0);
+  p.slope = 8.0 + (variant / 3) * 12.0 + r.Uniform(-3.0, 3.0);
+  p.shoulder = 97.0 + ((variant + 1) % 3) * 9.0 + r.Uniform(-2.0, 2.0);
   p.cloth = r.Uniform(0.08, 0.5);
   p.adamsApple = r.Chance(0.55);
   return p;
@@ -139,7 +141,7 @@ private:
     board_.Tone(body, p_.cloth * 0.5 + extra, 2.0);
     QPainterPath shadowSide;
     shadowSide.addRect(FaceX + 40.0, top, 100.0, 100.0);
-    board_.Tone(body.intersected(shadowSide), 0.12, 12.0);
+    board_.Tone(body.intersected(shadowSide), 0.12, 12.0, body);
     // Folds of the cloth at the shoulders.
     for (double side : {-1.0, 1.0}) {
       for (int i = 0; i < 3; ++i) {

@@ -71,6 +71,8 @@ TDib8 DrawSkinFolds(int number) {
   KitRandom r(6, number);
   const unsigned marks = MarksOf(number);
   const double spread = r.Uniform(-2.0, 3.0);
+  const double hollowShift = r.Uniform(-4.0, 4.0), hollowDrop = r.Uniform(-6.0, 8.0),
+               hollowLength = r.Uniform(0.0, 14.0);
   for (double side : {-1.0, 1.0}) {
     const double heavy = side > 0 ? 1.0 : 0.75;
     if (marks & (Nasolabial | DeepNasolabial)) {
@@ -92,11 +94,15 @@ TDib8 DrawSkinFolds(int number) {
       line.quadTo(Side(side, 31.0 + spread * 0.5, 238.0), Side(side, 28.0 + spread * 0.5, 250.0));
       board.Stroke(line, 0.9, 0.5 * heavy, {0.3, 0.5, 0.05, 0.2});
     }
-    if (marks & Hollows) {
-      QPainterPath hollow = SmoothCurve(
-          {Side(side, 38.0, 196.0), Side(side, 50.0, 204.0), Side(side, 52.0, 226.0), Side(side, 42.0, 222.0)}, true);
-      board.Tone(hollow, side > 0 ? 0.28 : 0.16, 5.0);
-      board.Hatch(hollow, side > 0 ? 70.0 : 110.0, 2.4, 0.45, 0.3, std::uint64_t(6000 + number * 2 + int(side > 0)));
+    if ((marks & Hollows) && !(number % 3 == 0 && side < 0)) { // some faces are hollow on one side only
+      QPainterPath hollow =
+          SmoothCurve({Side(side, 34.0 + hollowShift, 192.0 + hollowDrop), Side(side, 46.0, 200.0 + hollowDrop),
+                       Side(side, 47.0, 214.0 + hollowDrop + hollowLength),
+                       Side(side, 37.0 + hollowShift, 210.0 + hollowDrop + hollowLength)},
+                      true);
+      board.Tone(hollow, side > 0 ? 0.28 : 0.16, 4.0);
+      board.Hatch(hollow, side > 0 ? 70.0 : 110.0, r.Uniform(2.0, 2.8), 0.5, 0.4,
+                  std::uint64_t(6000 + number * 2 + int(side > 0)));
     }
     if (marks & Dimples) {
       QPainterPath dimple(Side(side, 31.0, 216.0));
@@ -120,7 +126,7 @@ TDib8 DrawSkinFolds(int number) {
   if (marks & Mole) {
     const QPointF at = Side(r.Chance(0.5) ? -1.0 : 1.0, r.Uniform(14.0, 44.0), r.Uniform(200.0, 246.0));
     QPainterPath mole;
-    mole.addEllipse(at, r.Uniform(1.2, 2.0), r.Uniform(1.1, 1.8));
+    mole.addEllipse(at, r.Uniform(1.7, 2.4), r.Uniform(1.6, 2.2));
     board.Fill(mole, 0.8);
   }
   if (marks & Scar) {
