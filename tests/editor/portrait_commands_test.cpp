@@ -103,6 +103,35 @@ TEST(SavePortrait, ACancelledOrFailedSaveChangesNothing) {
   EXPECT_TRUE(PortraitModified);
 }
 
+TEST(SavePortrait, ASavedPortraitLoadsBackAsItWasShown) {
+  TEditorScene s;
+  TScratchDir dir;
+  s.Put(Hair, 28, 13, 3);
+  s.Put(Eyes, 69, 120, 2);
+  s.Put(Nose, 114, 138, 4);
+  s.Drag({130, 160}, {{140, 170}});
+  s.Settle();
+  s.display.DoubleClick(s.Screen({150, 180}));
+  s.Drag({183, 180}, {{200, 180}}); // the right edge: stretched to 77 wide
+  ASSERT_EQ(Part(Nose).width, 77);
+  s.Repaint();
+  const TBitmap shown = s.canvas.ComposedImage();
+  const std::vector<BYTE> before(shown.Pixels(), shown.Pixels() + CanvasWidth * CanvasHeight);
+  std::string hdPath;
+  s.display.AnswerFileDialog(dir.File("round.por"));
+  ASSERT_TRUE(SavePortrait(s.canvas, hdPath));
+  const TPortrait saved = PortraitParts;
+  s.canvas.ClearPortrait();
+  s.display.Pump();
+  s.display.AnswerFileDialog(dir.File("round.por"));
+  ASSERT_TRUE(LoadPortrait(s.canvas, hdPath));
+  s.display.Pump();
+  EXPECT_EQ(PortraitParts, saved);
+  const TBitmap& loaded = s.canvas.ComposedImage();
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), loaded.Pixels()));
+  EXPECT_EQ(s.display.DialogRequests().back().data.InitialDir, dir.Path().string()); // from the last file
+}
+
 TEST(LoadPortrait, ReadsCheckedDrawingsAndRepaints) {
   TEditorScene s;
   TScratchDir dir;
