@@ -263,43 +263,43 @@ TEST(Explode, IgnoresWhatFollowsTheEndCode) {
   EXPECT_EQ(Decode(stream, 10).result, ExplodeResult::Ok);
 }
 
-// A drawing and its stream: the malformed-stream tests cut and squeeze a real stream.
-struct Sample {
+// A drawing and its stream, in both literal modes: these tests cut and squeeze a real stream.
+class DamagedStream : public testing::TestWithParam<ImplodeLiterals> {
+protected:
   std::vector<std::uint8_t> data = MakeDrawing(60, 80, 21);
-  std::vector<std::uint8_t> stream = Implode(data, ImplodeLiterals::Binary);
+  std::vector<std::uint8_t> stream = Implode(data, GetParam());
 };
 
-TEST(Explode, EveryCutStreamEndsWithInputEnded) {
-  const Sample s;
-  for (std::size_t cut = 0; cut < s.stream.size(); ++cut) {
-    const Decoded d = Decode(std::span(s.stream).first(cut), s.data.size());
+TEST_P(DamagedStream, EveryCutStreamEndsWithInputEnded) {
+  for (std::size_t cut = 0; cut < stream.size(); ++cut) {
+    const Decoded d = Decode(std::span(stream).first(cut), data.size());
     ASSERT_EQ(d.result, ExplodeResult::InputEnded) << cut;
-    ASSERT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), s.data.begin())) << cut;
+    ASSERT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), data.begin())) << cut;
   }
 }
 
-TEST(Explode, TooSmallOutputIsFilledAndReportedFull) {
-  const Sample s;
+TEST_P(DamagedStream, TooSmallOutputIsFilledAndReportedFull) {
   constexpr std::uint8_t Guard = 0xA5;
-  for (std::size_t capacity = 0; capacity < s.data.size(); capacity += capacity < 600 ? 1 : 97) {
+  for (std::size_t capacity = 0; capacity < data.size(); capacity += capacity < 600 ? 1 : 97) {
     std::vector<std::uint8_t> buffer(capacity + 16, Guard);
     std::size_t written = 0;
-    ASSERT_EQ(Explode(s.stream, std::span(buffer).first(capacity), written), ExplodeResult::OutputFull) << capacity;
+    ASSERT_EQ(Explode(stream, std::span(buffer).first(capacity), written), ExplodeResult::OutputFull) << capacity;
     ASSERT_EQ(written, capacity);
-    ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + long(capacity), s.data.begin())) << capacity;
+    ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + long(capacity), data.begin())) << capacity;
     ASSERT_TRUE(std::all_of(buffer.begin() + long(capacity), buffer.end(), [](std::uint8_t b) { return b == Guard; }));
   }
 }
 
-TEST(Explode, LeavesTheRestOfTheOutputAsItWas) {
-  const Sample s;
-  for (const std::size_t cut : {s.stream.size(), s.stream.size() / 2}) {
-    std::vector<std::uint8_t> buffer(s.data.size() + 64, 0x5A);
+TEST_P(DamagedStream, LeavesTheRestOfTheOutputAsItWas) {
+  for (const std::size_t cut : {stream.size(), stream.size() / 2}) {
+    std::vector<std::uint8_t> buffer(data.size() + 64, 0x5A);
     std::size_t written = 0;
-    Explode(std::span(s.stream).first(cut), buffer, written);
+    Explode(std::span(stream).first(cut), buffer, written);
     EXPECT_TRUE(std::all_of(buffer.begin() + long(written), buffer.end(), [](std::uint8_t b) { return b == 0x5A; }));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, DamagedStream, testing::Values(ImplodeLiterals::Binary, ImplodeLiterals::Ascii));
 
 TEST(Implode, WritesTheHeader) {
   const std::vector<std::uint8_t> data = Bytes("header");
