@@ -53,11 +53,14 @@ TEST(Canvas, AFastMoveIsLimitedTo30PixelsAndThePointerFollows) {
   TEditorScene s;
   s.Put(Nose, 114, 138);
   s.display.MouseDown(s.Screen({130, 160}));
+  EXPECT_NE(s.display.ShownCursor(), 0u);
+  EXPECT_EQ(s.display.ShownCursor(), LoadCursor(1, "HANDCURS"));
   s.display.MouseMove(s.Screen({230, 160}));
   EXPECT_EQ(GetCursorPos(), s.Screen({160, 160}));
   s.display.MouseMove(s.Screen({160, 200}));
   EXPECT_EQ(GetCursorPos(), s.Screen({160, 190})); // one coordinate per message: y this time
   s.display.MouseUp(s.Screen({160, 190}));
+  EXPECT_EQ(s.display.ShownCursor(), LoadCursor(0, IDC_ARROW));
   EXPECT_EQ(Part(Nose).x, 144);
   EXPECT_EQ(Part(Nose).y, 168);
   // The window and the composed image show the part at its new place only.
