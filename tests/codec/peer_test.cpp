@@ -33,6 +33,21 @@ TEST_P(AgainstStorm, StormStreamsDecodeWithOurs) {
   }
 }
 
+// Bytes that repeat from exactly one dictionary back: the farthest copy the format allows.
+TEST_P(AgainstStorm, CopiesFromTheWholeDictionaryAgree) {
+  const auto [literals, dictionary] = GetParam();
+  std::vector<std::uint8_t> data = MakeNoise(dictionary, 3);
+  data.insert(data.end(), data.begin(), data.begin() + 300);
+  const PeerDecoded theirs = PeerExplode(Implode(data, literals, dictionary));
+  EXPECT_EQ(theirs.result, 0u);
+  EXPECT_EQ(theirs.bytes, data);
+  const auto stream = PeerImplode(data, literals, dictionary);
+  std::vector<std::uint8_t> ours(data.size());
+  std::size_t written = 0;
+  EXPECT_EQ(Explode(stream, ours, written), ExplodeResult::Ok);
+  EXPECT_EQ(ours, data);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllModes, AgainstStorm,
                          testing::Combine(testing::Values(ImplodeLiterals::Binary, ImplodeLiterals::Ascii),
                                           testing::Values(1024u, 2048u, 4096u)));
