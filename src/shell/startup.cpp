@@ -58,7 +58,10 @@ namespace {
 constexpr std::size_t MaxPathChars = 4096;
 
 std::string AsDirectory(const std::filesystem::path& path) {
-  std::string text = std::filesystem::absolute(path).lexically_normal().string();
+  // An empty path is the current directory; a path that cannot be made absolute is kept as given.
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path.empty() ? "." : path, error);
+  std::string text = (error ? path : full).lexically_normal().string();
   if (text.empty() || text.back() != '/') text += '/';
   return text;
 }

@@ -5,6 +5,7 @@
 #include "shell/startup.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +48,9 @@ TEST(Startup, KitLookupOrder) {
   for (const Case& c : cases)
     EXPECT_EQ(FindKitDirectory({c.option, c.environment, c.executable, "/usr/share/likoton"}), c.expected)
         << c.executable;
+  // An empty directory is the current one, not an error.
+  EXPECT_EQ(FindKitDirectory({"", std::nullopt, "", ""}), std::filesystem::current_path().string() + "/");
+  EXPECT_EQ(FindKitDirectory({std::nullopt, std::nullopt, "", ""}), std::filesystem::current_path().string() + "/");
 }
 
 TEST(Startup, ConfigurationSetsPathsAndTheCurrentDirectory) {
