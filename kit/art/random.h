@@ -26,3 +26,12 @@ public:
 private:
   std::uint64_t state_;
 };
+
+// An evenly spread value in [0, 1) for drawing `number` along `dimension` (a Kronecker sequence with
+// one irrational step per dimension): the drawings of a category fill the range of a parameter without
+// two of them landing close together in every parameter at once.
+inline double KitSpread(int number, int dimension) {
+  static const double steps[] = {0.6180339887, 0.4142135624, 0.7320508076, 0.2360679775, 0.6457513111, 0.3166247904};
+  const double v = number * steps[dimension % 6];
+  return v - double(static_cast<long long>(v));
+}

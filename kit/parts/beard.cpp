@@ -102,7 +102,7 @@ private:
   // A beard of hair: covered, toned, hatched with flowing strands, darker on the shadow side.
   void Hair(const QPainterPath& region, double tone, double length) {
     board_.Cover(region);
-    board_.Tone(region, 0.08 + tone * 0.5, 1.5);
+    board_.Tone(region, 0.05 + tone * 0.4, 1.5);
     QPainterPath shadow;
     shadow.addRect(FaceX + 15.0, 150.0, 80.0, 150.0);
     board_.Tone(region.intersected(shadow), 0.12, 8.0, region);
@@ -111,20 +111,28 @@ private:
     board_.Tone(region.intersected(under), 0.1, 6.0, region);
     board_.SetClip(region);
     const QRectF bounds = region.boundingRect();
-    const int count = int(bounds.width() * bounds.height() / 9.0);
+    // Locks of a few strands each, growing down and out from the chin's middle and curling a little.
+    const int count = int(bounds.width() * bounds.height() / 12.0);
     for (int i = 0, tries = 0; i < count && tries < count * 10; ++tries) {
       const QPointF at(r_.Uniform(bounds.left(), bounds.right()), r_.Uniform(bounds.top(), bounds.bottom()));
       if (!region.contains(at)) continue;
       ++i;
-      // Beard hair grows down and out from the chin's middle, curling a little.
       const double out = (at.x() - FaceX) / 70.0;
-      QPointF direction(out * 0.5 + r_.Uniform(-0.25, 0.25), 1.0);
+      QPointF direction(out * 0.55 + r_.Uniform(-0.2, 0.2), 1.0);
       direction /= std::hypot(direction.x(), direction.y());
-      const double l = length * r_.Uniform(0.4, 1.0);
-      QPainterPath strand(at);
-      strand.quadTo(at + direction * (l * 0.5) + QPointF(r_.Uniform(-1.2, 1.2), 0.0), at + direction * l);
-      board_.Stroke(strand, r_.Uniform(0.45, 0.8), std::clamp(0.35 + tone + r_.Uniform(-0.1, 0.15), 0.2, 1.0),
-                    {0.3, 0.5, 0.1, 0.1});
+      const QPointF across(-direction.y(), direction.x());
+      const double l = length * r_.Uniform(0.6, 1.2);
+      const double sway = r_.Uniform(-1.5, 1.5);
+      const double dark = std::clamp(0.3 + tone * 0.9 + r_.Uniform(-0.15, 0.1), 0.2, 0.95);
+      const int strands = r_.Int(1, 3);
+      for (int k = 0; k < strands; ++k) {
+        const QPointF start = at + across * ((k - strands / 2.0) * 0.9) + direction * r_.Uniform(-0.5, 0.5);
+        QPainterPath strand(start);
+        strand.cubicTo(start + direction * (l * 0.35) + across * sway,
+                       start + direction * (l * 0.7) - across * (sway * 0.6),
+                       start + direction * l + across * (sway * 0.4));
+        board_.Stroke(strand, r_.Uniform(0.35, 0.6), dark * r_.Uniform(0.7, 1.0), {0.25, 0.5, 0.1, 0.1});
+      }
     }
     board_.ClearClip();
     // A soft, broken edge: short strokes round the outline.

@@ -233,9 +233,9 @@ public:
     }
     std::vector<QPointF> ring = top;
     ring.insert(ring.end(), bottom.rbegin(), bottom.rend());
-    board.Tone(SmoothCurve(ring, true), 0.35, 1.0);
+    board.Tone(SmoothCurve(ring, true), 0.5, 1.0);
     // Hairs: short strokes along the brow, rising steeply at the inner end.
-    const int hairs = int(span * p_.browThick * 0.55 * p_.browDensity);
+    const int hairs = int(span * p_.browThick * 0.4 * p_.browDensity);
     for (int i = 0; i < hairs; ++i) {
       const double t = std::pow(r.Unit(), 0.85);
       const QPointF p = path.pointAtPercent(t);
@@ -246,7 +246,7 @@ public:
       const double rise = Lerp(1.1, 0.15, std::min(1.0, t * 1.6));
       QPointF direction = along * (side_ * (along.x() * side_ >= 0 ? 1.0 : -1.0)) + n * rise;
       direction /= std::hypot(direction.x(), direction.y());
-      const double length = r.Uniform(2.2, 4.0) * (t < 0.2 ? 0.8 : 1.0);
+      const double length = r.Uniform(3.0, 5.0) * (t < 0.2 ? 0.75 : 1.0);
       QPainterPath hair(base2 - direction * (length * 0.5));
       hair.lineTo(base2 + direction * (length * 0.5));
       board.Stroke(hair, r.Uniform(0.55, 0.85), r.Uniform(0.55, 0.95), {0.3, 0.6, 0.2, 0.0});

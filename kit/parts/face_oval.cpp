@@ -29,7 +29,7 @@ OvalParams ChooseOval(int number) {
   p.chin = Chin(((number - 1) / 4) % 5);
   p.topHalf = r.Uniform(TempleHalf - 1.5, TempleHalf + 0.8);
   p.cheekHalf = r.Uniform(62.0, 68.5);
-  p.cheekY = r.Uniform(160.0, 178.0);
+  p.cheekY = r.Uniform(156.0, 170.0);
   p.jawHalf = r.Uniform(46.0, 56.0);
   p.jawY = r.Uniform(228.0, 240.0);
   p.chinHalf = r.Uniform(9.0, 16.0);
@@ -41,8 +41,8 @@ OvalParams ChooseOval(int number) {
     p.chinHalf = r.Uniform(12.0, 18.0);
     break;
   case Jaw::Square:
-    p.jawHalf = r.Uniform(54.0, 60.0);
-    p.jawY = r.Uniform(234.0, 242.0);
+    p.jawHalf = r.Uniform(52.0, 57.0);
+    p.jawY = r.Uniform(230.0, 238.0);
     p.chinHalf = r.Uniform(14.0, 20.0);
     break;
   case Jaw::Pointed:
@@ -52,8 +52,8 @@ OvalParams ChooseOval(int number) {
     p.cheekHalf -= 1.5;
     break;
   case Jaw::Heavy:
-    p.jawHalf = r.Uniform(58.0, 63.0);
-    p.jawY = r.Uniform(238.0, 246.0);
+    p.jawHalf = r.Uniform(55.0, 60.0);
+    p.jawY = r.Uniform(234.0, 242.0);
     p.cheekHalf = std::min(68.5, p.cheekHalf + 1.5);
     p.chinHalf = r.Uniform(16.0, 22.0);
     break;
@@ -65,16 +65,15 @@ OvalParams ChooseOval(int number) {
 
 // Points of the right half, from the top down to the middle of the chin.
 std::vector<QPointF> RightSide(const OvalParams& p) {
-  const double squareness = p.jaw == Jaw::Square || p.jaw == Jaw::Heavy ? 0.75 : (p.jaw == Jaw::Pointed ? 0.2 : 0.45);
+  const double squareness = p.jaw == Jaw::Square || p.jaw == Jaw::Heavy ? 0.6 : (p.jaw == Jaw::Pointed ? 0.2 : 0.45);
   const double jawCornerY = p.jawY;
   const double chinSide = p.chinHalf + 6.0 + (1.0 - squareness) * 4.0;
-  std::vector<QPointF> points{Side(1.0, p.topHalf, FaceTopY + 3.0),
-                              Side(1.0, p.cheekHalf, p.cheekY),
-                              Side(1.0, Lerp(p.cheekHalf, p.jawHalf, 0.5), Lerp(p.cheekY, jawCornerY, 0.55)),
-                              Side(1.0, p.jawHalf, jawCornerY),
-                              Side(1.0, chinSide, p.chinY - 4.0 - (1.0 - squareness) * 2.0),
-                              Side(1.0, p.chinHalf * 0.6, p.chinY - 0.4),
-                              Side(1.0, 0.0, p.chinY)};
+  std::vector<QPointF> points{
+      Side(1.0, p.topHalf, FaceTopY + 3.0), Side(1.0, p.cheekHalf, p.cheekY),
+      // the cheek rounds out a little on its way down to the jaw
+      Side(1.0, Lerp(p.cheekHalf, p.jawHalf, 0.45) + 2.5 * (1.0 - squareness), Lerp(p.cheekY, jawCornerY, 0.5)),
+      Side(1.0, p.jawHalf, jawCornerY), Side(1.0, chinSide, p.chinY - 4.0 - (1.0 - squareness) * 2.0),
+      Side(1.0, p.chinHalf * 0.6, p.chinY - 0.4), Side(1.0, 0.0, p.chinY)};
   return points;
 }
 } // namespace

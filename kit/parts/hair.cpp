@@ -281,7 +281,8 @@ private:
     const double area = bounds.width() * bounds.height();
     const bool shortHair = p_.style == Style::CrewCut;
     const double spacing = shortHair ? 9.0 : 16.0;
-    const int count = int(area / spacing * p_.density * (0.6 + p_.tone) / (shortHair ? 4.0 : 6.0));
+    const double small = p_.style == Style::BaldFringe ? 5.0 : 1.0; // a fringe's few hairs are drawn closely
+    const int count = int(area / spacing * p_.density * (0.6 + p_.tone) * small / (shortHair ? 4.0 : 6.0));
     const double maxLength = shortHair ? 5.0 : (p_.style == Style::Long ? 90.0 : 38.0);
     for (int i = 0, tries = 0; i < count && tries < count * 10; ++tries) {
       QPointF at(r_.Uniform(bounds.left(), bounds.right()), r_.Uniform(bounds.top(), bounds.bottom()));
@@ -325,17 +326,17 @@ private:
 
   void Curls(const QPainterPath& region) {
     const QRectF bounds = region.boundingRect();
-    const int count = int(bounds.width() * bounds.height() / 22.0 * p_.density);
+    const int count = int(bounds.width() * bounds.height() / 34.0 * p_.density);
     for (int i = 0, tries = 0; i < count && tries < count * 10; ++tries) {
       const QPointF at(r_.Uniform(bounds.left(), bounds.right()), r_.Uniform(bounds.top(), bounds.bottom()));
       if (!region.contains(at)) continue;
       ++i;
-      const double radius = r_.Uniform(2.0, 4.0);
-      const double start = r_.Uniform(0.0, 360.0);
+      const double radius = r_.Uniform(2.2, 4.2);
+      const double start = r_.Uniform(100.0, 200.0); // open towards the upper left, where the light falls
       QPainterPath curl;
       curl.arcMoveTo(QRectF(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius), start);
-      curl.arcTo(QRectF(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius), start, r_.Uniform(200.0, 300.0));
-      board_.Stroke(curl, r_.Uniform(0.6, 1.0), std::clamp(0.4 + p_.tone, 0.3, 1.0), {0.3, 0.3, 0.15, 0.5});
+      curl.arcTo(QRectF(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius), start, r_.Uniform(160.0, 240.0));
+      board_.Stroke(curl, r_.Uniform(0.5, 0.85), std::clamp(0.25 + p_.tone * 0.9, 0.25, 0.95), {0.3, 0.3, 0.1, 0.6});
     }
   }
 
@@ -373,13 +374,13 @@ private:
     for (std::size_t i = skull.size() - 1; i >= 2; --i)
       line.push_back(skull[i]);
     board_.Stroke(SmoothCurve(line), 1.7, 1.0, {0.15, 0.15, 0.2, 0.6});
-    // Shading on the crown's right side, the highlight on the left left white.
-    QPainterPath crown = SmoothCurve(line, true);
-    QPainterPath lit;
-    lit.addEllipse(QPointF(FaceX - 25.0, 50.0), 40.0, 22.0);
-    QPainterPath dark;
-    dark.addEllipse(QPointF(FaceX + 60.0, 80.0), 20.0, 35.0);
-    board_.Tone(crown.intersected(dark), 0.16, 8.0, crown);
+    // The crown's form: a few curved pencil strokes on its shadow side, the lit side left white.
+    for (int k = 0; k < 7; ++k) {
+      const double out = 50.0 + k * 3.2;
+      QPainterPath stroke =
+          SmoothCurve({Side(1.0, out - 18.0, 48.0 + k * 1.5), Side(1.0, out - 4.0, 62.0 + k), Side(1.0, out, 84.0)});
+      board_.Stroke(stroke, 0.6, 0.22 + 0.03 * k, {0.4, 0.4, 0.05, 0.0});
+    }
   }
 
   // Hair tied in a bun, seen above the crown to one side.

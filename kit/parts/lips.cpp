@@ -19,9 +19,9 @@ struct LipParams {
 LipParams ChooseLips(int number) {
   KitRandom r(2, number);
   LipParams p{};
-  p.halfWidth = r.Uniform(19.0, 30.0);
-  p.upper = r.Uniform(3.0, 7.5);
-  p.lower = r.Uniform(4.5, 11.0);
+  p.halfWidth = 21.0 + 10.0 * KitSpread(number, 0);
+  p.upper = 3.5 + 4.5 * KitSpread(number, 1);
+  p.lower = 5.5 + 6.0 * KitSpread(number, 2);
   p.bowDepth = r.Uniform(0.4, 2.4);
   p.bowPeak = r.Uniform(3.0, 6.0);
   p.corners = r.Uniform(-2.2, 2.6);

@@ -101,12 +101,12 @@ private:
                     Side(side, p_.half * 0.3, p_.collarY + 2.0));
       board_.Stroke(muscle, 0.8, side > 0 ? 0.35 : 0.2, {0.4, 0.4, 0.05, 0.0});
     }
-    // Shadow under the jaw.
-    QPainterPath under =
-        SmoothCurve({Side(-1.0, p_.half - 2.0, 262.0), Side(1.0, 0.0, 260.0), Side(1.0, p_.half - 2.0, 262.0),
-                     Side(1.0, p_.half * 0.7, 276.0), Side(-1.0, p_.half * 0.6, 274.0)},
-                    true);
-    board_.Tone(under, 0.12, 6.0);
+    // Shadow under the jaw, where the neck turns away beside the chin.
+    for (double side : {-1.0, 1.0}) {
+      QPainterPath under;
+      under.addEllipse(Side(side, p_.half - 8.0, 266.0), 9.0, 6.0);
+      board_.Tone(under, side > 0 ? 0.16 : 0.08, 5.0);
+    }
     if (p_.adamsApple) {
       const double y = r_.Uniform(278.0, 286.0);
       QPainterPath apple(QPointF(FaceX - 4.0, y - 2.0));
