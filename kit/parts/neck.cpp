@@ -50,7 +50,6 @@ public:
       break;
     case Collar::OpenShirt:
       ShirtCollar(true);
-      Body(p_.collarY + 6.0, 0.05);
       break;
     case Collar::TShirt:
       RoundNeck(p_.collarY + 4.0, 3.0);
@@ -71,7 +70,6 @@ public:
     case Collar::Buttoned:
       ShirtCollar(false);
       Buttons();
-      Body(p_.collarY + 6.0, 0.04);
       break;
     }
     return board_.Finish();
@@ -119,7 +117,8 @@ private:
   }
 
   // The shoulders' outline and the clothes' body from `top` down, filled with the cloth's tone.
-  void Body(double top, double extra) {
+  // `skin` is where the neck or chest shows through the clothes.
+  void Body(double top, double extra, const QPainterPath& skin = {}) {
     for (double side : {-1.0, 1.0}) {
       const double neck = NeckHalfAt(p_.collarY) + 2.0;
       QPainterPath shoulder =
@@ -128,15 +127,17 @@ private:
                        Side(side, p_.shoulder, top + p_.slope + 18.0), Side(side, p_.shoulder + 3.0, 366.0)});
       board_.Stroke(shoulder, side > 0 ? 1.9 : 1.5, 1.0, {0.15, 0.0, 0.2, 0.4});
     }
-    QPainterPath body = SmoothCurve(
-        {Side(-1.0, p_.shoulder + 3.0, 366.0), Side(-1.0, p_.shoulder, top + p_.slope + 18.0),
-         Side(-1.0, p_.shoulder - 12.0, top + p_.slope * 0.85),
-         Side(-1.0, NeckHalfAt(p_.collarY) + 22.0, top + p_.slope * 0.35),
-         Side(-1.0, NeckHalfAt(p_.collarY) + 2.0, top - 6.0), Side(1.0, NeckHalfAt(p_.collarY) + 2.0, top - 6.0),
-         Side(1.0, NeckHalfAt(p_.collarY) + 22.0, top + p_.slope * 0.35),
-         Side(1.0, p_.shoulder - 12.0, top + p_.slope * 0.85), Side(1.0, p_.shoulder, top + p_.slope + 18.0),
-         Side(1.0, p_.shoulder + 3.0, 366.0)},
-        true);
+    QPainterPath body =
+        SmoothCurve({Side(-1.0, p_.shoulder + 3.0, 366.0), Side(-1.0, p_.shoulder, top + p_.slope + 18.0),
+                     Side(-1.0, p_.shoulder - 12.0, top + p_.slope * 0.85),
+                     Side(-1.0, NeckHalfAt(p_.collarY) + 22.0, top + p_.slope * 0.35),
+                     Side(-1.0, NeckHalfAt(p_.collarY) + 2.0, top - 6.0),
+                     Side(1.0, NeckHalfAt(p_.collarY) + 2.0, top - 6.0),
+                     Side(1.0, NeckHalfAt(p_.collarY) + 22.0, top + p_.slope * 0.35),
+                     Side(1.0, p_.shoulder - 12.0, top + p_.slope * 0.85),
+                     Side(1.0, p_.shoulder, top + p_.slope + 18.0), Side(1.0, p_.shoulder + 3.0, 366.0)},
+                    true)
+            .subtracted(skin);
     board_.Cover(body);
     board_.Tone(body, p_.cloth * 0.5 + extra, 2.0);
     QPainterPath shadowSide;
@@ -156,18 +157,26 @@ private:
 
   void ShirtCollar(bool open) {
     const double y = p_.collarY, neck = NeckHalfAt(y);
-    Body(y + 6.0, 0.02);
+    const QPainterPath throat =
+        SmoothCurve({Side(-1.0, neck - 6.0, y - 4.0), Side(-1.0, neck - 6.0, y + 16.0), Side(1.0, 0.0, y + 46.0),
+                     Side(1.0, neck - 6.0, y + 16.0), Side(1.0, neck - 6.0, y - 4.0)},
+                    true);
+    Body(y + 6.0, 0.02, open ? throat : QPainterPath());
     for (double side : {-1.0, 1.0}) {
       const double pointOut = open ? neck + 12.0 : 14.0;
       const double pointY = open ? y + 32.0 : y + 26.0;
-      QPainterPath wing = SmoothCurve(
-          {Side(side, neck + 1.0, y - 10.0), Side(side, neck + 4.0, y + 8.0), Side(side, pointOut, pointY),
-           Side(side, open ? neck - 6.0 : 2.0, open ? y + 16.0 : y + 10.0), Side(side, neck - 2.0, y - 2.0)},
-          true);
+      // Pressed cloth: straight edges and a sharp point.
+      QPainterPath wing(Side(side, neck + 1.0, y - 10.0));
+      wing.quadTo(Side(side, neck + 5.0, y), Side(side, neck + 6.0, y + 8.0));
+      wing.lineTo(Side(side, pointOut, pointY));
+      wing.lineTo(Side(side, open ? neck - 6.0 : 2.0, open ? y + 16.0 : y + 10.0));
+      wing.quadTo(Side(side, neck - 3.0, y + 2.0), Side(side, neck - 1.0, y - 6.0));
+      wing.closeSubpath();
       board_.Cover(wing);
       board_.Tone(wing, 0.04, 1.0);
       board_.Stroke(wing, 1.3, 0.95, {0.05, 0.05, 0.3, 0.4});
-      // The band of the collar behind the neck.
+      // The band of the collar behind the neck, where the collar is closed.
+      if (open) continue;
       QPainterPath band(Side(side, neck + 1.0, y - 10.0));
       band.quadTo(Side(side, neck * 0.5, y - 4.0), Side(side, open ? neck - 6.0 : 2.0, open ? y + 16.0 : y + 10.0));
       board_.Stroke(band, 0.9, 0.6, {0.2, 0.2, 0.1, 0.0});
@@ -231,7 +240,11 @@ private:
 
   void RoundNeck(double y, double band) {
     const double neck = NeckHalfAt(y) + 3.0;
-    Body(y, 0.0);
+    Body(y, 0.0,
+         SmoothCurve({Side(-1.0, neck, y - 14.0), Side(-1.0, neck, y - 8.0), Side(-1.0, neck * 0.62, y + 8.0),
+                      Side(1.0, 0.0, y + 12.0), Side(1.0, neck * 0.62, y + 8.0), Side(1.0, neck, y - 8.0),
+                      Side(1.0, neck, y - 14.0)},
+                     true));
     const QPainterPath outer = SmoothCurve({Side(-1.0, neck + band, y - 8.0), Side(-1.0, neck * 0.7, y + 10.0 + band),
                                             Side(1.0, 0.0, y + 14.0 + band), Side(1.0, neck * 0.7, y + 10.0 + band),
                                             Side(1.0, neck + band, y - 8.0)});
@@ -280,8 +293,12 @@ private:
 
   void VNeck() {
     const double y = p_.collarY;
-    Body(y, 0.0);
     const double neck = NeckHalfAt(y) + 4.0;
+    Body(y, 0.0,
+         SmoothCurve({Side(-1.0, neck, y - 14.0), Side(-1.0, neck, y - 8.0), Side(-1.0, neck * 0.55, y + 22.0),
+                      Side(1.0, 0.0, y + 42.0), Side(1.0, neck * 0.55, y + 22.0), Side(1.0, neck, y - 8.0),
+                      Side(1.0, neck, y - 14.0)},
+                     true));
     for (double side : {-1.0, 1.0}) {
       QPainterPath edge =
           SmoothCurve({Side(side, neck, y - 8.0), Side(side, neck * 0.55, y + 22.0), Side(side, 0.0, y + 42.0)});
