@@ -152,7 +152,7 @@ public:
   }
   // A filled triangle pointing up or down, centred in `r`.
   void Arrow(const TRect& r, bool up, BYTE index, int shift) {
-    const int half = std::max(1, std::min(r.Width(), r.Height()) / 4);
+    const int half = std::max(1, std::min(r.Width(), r.Height()) / 3);
     const int cx = r.left + r.Width() / 2 + shift - (r.Width() % 2 == 0 ? 1 : 0);
     const int cy = r.top + (r.Height() - half) / 2 + shift;
     for (int row = 0; row < half; ++row) {
