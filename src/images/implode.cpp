@@ -518,10 +518,7 @@ private:
     if (at < 3) return;
     const std::uint8_t last = data_[at - 1];
     if (byte == last || data_[at - 2] != last || data_[at - 3] != last) return;
-    std::size_t runLength = 3;
-    while (runLength < MaxMatchLength && runLength < at && data_[at - 1 - runLength] == last)
-      ++runLength;
-    chains_->runLengths[at % ChainSize] = std::uint16_t(runLength);
+    chains_->runLengths[at % ChainSize] = std::uint16_t(RunLengthBefore(at, std::min<std::size_t>(MaxMatchLength, at)));
     const std::uint32_t pair = PairHash(at - 1);
     chains_->runEnds[at % ChainSize] = heads_->runEnds[pair];
     heads_->runEnds[pair] = std::uint32_t(at + 1);
@@ -545,6 +542,23 @@ private:
       n += 8;
     }
     while (n < limit && a[n] == b[n])
+      ++n;
+    return n;
+  }
+
+  // How many bytes just before `end` equal the one at `end - 1`, at most `most`.
+  std::size_t RunLengthBefore(std::size_t end, std::size_t most) const {
+    const std::uint8_t byte = data_[end - 1];
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint64_t repeated = byte * 0x0101010101010101u;
+      for (; n + 8 <= most; n += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data_.data() + end - n - 8, 8);
+        if (word != repeated) return n + std::size_t(std::countl_zero(word ^ repeated) / 8);
+      }
+    }
+    while (n < most && data_[end - 1 - n] == byte)
       ++n;
     return n;
   }
@@ -584,9 +598,11 @@ private:
   void SearchRunEnds(std::size_t at, std::size_t run, std::size_t limit, Match& best) const {
     const std::size_t runEnd = at + run;
     const auto consider = [&](std::size_t end) {
-      const std::size_t distance = runEnd - end;
       if (chains_->runLengths[end % ChainSize] < run || data_[end - 1] != data_[at]) return false;
-      Consider(best, run + CommonLength(end, runEnd, limit - run), distance);
+      if (best.length >= limit) return true;
+      // Only a longer copy than the best so far counts: the byte that would make it longer decides quickly.
+      if (best.length >= run && data_[end + best.length - run] != data_[at + best.length]) return true;
+      Consider(best, run + CommonLength(end, runEnd, limit - run), runEnd - end);
       return true;
     };
     // The nearest copy of the whole run.
