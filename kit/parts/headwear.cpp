@@ -222,26 +222,40 @@ private:
   }
 
   void Hood() {
-    const QPainterPath outer = SmoothCurve({Side(1.0, 0.0, 26.0), Side(1.0, 62.0, 32.0), Side(1.0, 96.0, 72.0),
-                                            Side(1.0, 104.0, 130.0), Side(1.0, 100.0, 166.0), Side(-1.0, 100.0, 166.0),
-                                            Side(-1.0, 104.0, 130.0), Side(-1.0, 96.0, 72.0), Side(-1.0, 62.0, 32.0)},
-                                           true);
+    // Over the head and straight down the sides, closed along the bottom.
+    QPainterPath outer =
+        SmoothCurve({Side(-1.0, 93.0, 166.0), Side(-1.0, 95.0, 140.0), Side(-1.0, 94.0, 110.0), Side(-1.0, 88.0, 66.0),
+                     Side(-1.0, 60.0, 34.0), Side(1.0, 0.0, 28.0), Side(1.0, 60.0, 34.0), Side(1.0, 88.0, 66.0),
+                     Side(1.0, 94.0, 110.0), Side(1.0, 95.0, 140.0), Side(1.0, 93.0, 166.0)});
+    outer.closeSubpath();
     const QPainterPath opening =
-        SmoothCurve({Side(1.0, 0.0, 68.0), Side(1.0, 56.0, 78.0), Side(1.0, 78.0, 120.0), Side(1.0, 80.0, 168.0),
-                     Side(-1.0, 80.0, 168.0), Side(-1.0, 78.0, 120.0), Side(-1.0, 56.0, 78.0)},
+        SmoothCurve({Side(1.0, 0.0, 66.0), Side(1.0, 54.0, 76.0), Side(1.0, 74.0, 118.0), Side(1.0, 76.0, 168.0),
+                     Side(-1.0, 76.0, 168.0), Side(-1.0, 74.0, 118.0), Side(-1.0, 54.0, 76.0)},
                     true);
     const QPainterPath hood = outer.subtracted(opening);
-    Piece(hood, tone_ + 0.1);
-    // The shadow inside the hood's edge.
+    Piece(hood, tone_ + 0.05, 1.4);
+    // The rolled hem round the face, and the shadow it throws inside.
+    const QPainterPath hem =
+        SmoothCurve({Side(-1.0, 81.0, 166.0), Side(-1.0, 80.0, 116.0), Side(-1.0, 58.0, 70.0), Side(1.0, 0.0, 60.0),
+                     Side(1.0, 58.0, 70.0), Side(1.0, 80.0, 116.0), Side(1.0, 81.0, 166.0)});
+    board_.Stroke(hem, 1.0, 0.8, {0.1, 0.1, 0.3, 0.3});
     QPainterPath rim = opening.subtracted(
-        SmoothCurve({Side(1.0, 0.0, 74.0), Side(1.0, 52.0, 84.0), Side(1.0, 72.0, 124.0), Side(1.0, 74.0, 172.0),
-                     Side(-1.0, 74.0, 172.0), Side(-1.0, 72.0, 124.0), Side(-1.0, 52.0, 84.0)},
+        SmoothCurve({Side(1.0, 0.0, 71.0), Side(1.0, 51.0, 81.0), Side(1.0, 70.0, 122.0), Side(1.0, 72.0, 172.0),
+                     Side(-1.0, 72.0, 172.0), Side(-1.0, 70.0, 122.0), Side(-1.0, 51.0, 81.0)},
                     true));
     board_.Cover(rim);
-    board_.Tone(rim, 0.4, 2.0);
-    board_.Stroke(SmoothCurve({Side(-1.0, 20.0, 40.0), Side(1.0, 0.0, 36.0), Side(1.0, 20.0, 40.0)}), 0.9, 0.5,
-                  {0.2, 0.2, 0.1, 0.0});
-    board_.Stroke(SmoothCurve({Side(1.0, 0.0, 28.0), Side(1.0, 0.0, 66.0)}), 0.9, 0.5,
+    board_.Tone(rim, 0.35, 2.0);
+    // Soft folds of the cloth over the crown and down the sides.
+    board_.SetClip(hood);
+    for (int k = 0; k < 6; ++k) {
+      const double side = k % 2 == 0 ? 1.0 : -1.0;
+      const double out = 20.0 + (k / 2) * 22.0 + r_.Uniform(-4.0, 4.0);
+      board_.Stroke(SmoothCurve({Side(side, out * 0.6, 34.0), Side(side, out, 60.0 + out * 0.3),
+                                 Side(side, out + 8.0, 110.0 + out * 0.3)}),
+                    0.8, 0.45, {0.4, 0.4, 0.05, 0.2});
+    }
+    board_.ClearClip();
+    board_.Stroke(SmoothCurve({Side(1.0, 0.0, 30.0), Side(1.0, 0.0, 60.0)}), 0.9, 0.5,
                   {0.2, 0.2, 0.1, 0.0}); // the seam
   }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace {
 const std::string KitDir = LIKOTON_KIT_DIR;
