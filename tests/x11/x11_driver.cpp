@@ -4,6 +4,7 @@
 #include "platform/win/window.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -46,6 +47,8 @@ public:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg >= WM_LBUTTONDOWN && msg <= WM_RBUTTONDBLCLK) events_.push_back({GetHandle(), msg, MAKEPOINT(lParam)});
     if (msg == WM_TIMER) ++ticks;
+    // A press on the frame itself drags it, as the program's caption strip does.
+    if (msg == WM_LBUTTONDOWN && !Parent()) SendMessage(WM_SYSCOMMAND, 0xF012, lParam);
     return TWindow::WindowProc(msg, wParam, lParam);
   }
   void Paint(TDC& dc, bool, const TRect&) override { dc.FillRect(GetClientRect(), TBrush(PALETTEINDEX(colour_))); }
@@ -137,6 +140,21 @@ int main(int argc, char** argv) {
     if (e.hwnd == right.GetHandle()) sequence.push_back(e.msg);
   Check(sequence == std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP},
         "a double click arrives as down, up, double click, up");
+
+  // SetCursorPos moves the real pointer to the place of the window's pixel.
+  SetCursorPos(30, 40);
+  PumpUntil([] { return false; }, 100);
+  Check(QCursor::pos() == origin + QPoint(30 * 2 + 1, 40 * 2 + 1), "SetCursorPos moves the X pointer");
+
+  // A press on the frame's own background moves the real window with the pointer.
+  const QPoint before = host->position();
+  const QPoint grab = origin + QPoint(190 * 2, 100 * 2);
+  XDoTool({QStringLiteral("mousemove"), QString::number(grab.x()), QString::number(grab.y()),
+           QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+           QString::number(grab.x() + 40), QString::number(grab.y() + 30), QStringLiteral("mouseup"),
+           QStringLiteral("1")});
+  PumpUntil([&] { return host->position() == before + QPoint(40, 30); }, 3000);
+  Check(host->position() == before + QPoint(40, 30), "dragging by WM_SYSCOMMAND 0xF012 moves the window");
 
   // A timer ticks in real time.
   const DWORD start = GetTickCount();
