@@ -1,4 +1,4 @@
-// @file The implode stream codec: a table-driven decoder and a hash-chain encoder with lazy matching.
+// @file The implode stream codec: a table-driven decoder and an optimally parsing hash-chain encoder.
 #include "images/implode.h"
 
 #include <algorithm>
@@ -400,6 +400,42 @@ struct Match {
   unsigned distance = 0;
 };
 
+// Copies found for one position by increasing length; for each length, the first entry at least that
+// long is the nearest copy found.
+class Candidates {
+public:
+  // Keeps `length` from `distance` back when it is longer than every copy so far and a legal copy.
+  void Consider(std::size_t length, std::size_t distance) {
+    if (length <= Longest() || length < 2 || (length == 2 && distance > MaxPairDistance)) return;
+    if (count_ == Capacity) --count_; // full: the longer copy takes the place of the longest
+    matches_[count_++] = {unsigned(length), unsigned(distance)};
+  }
+  void Clear() { count_ = 0; }
+  void Set(const Match& only) {
+    matches_[0] = only;
+    count_ = 1;
+  }
+
+  unsigned Longest() const { return count_ == 0 ? 0 : matches_[count_ - 1].length; }
+  std::span<const Match> All() const { return std::span(matches_).first(count_); }
+
+private:
+  static constexpr std::size_t Capacity = 16;
+  std::array<Match, Capacity> matches_;
+  std::size_t count_ = 0;
+};
+
+// The cheapest way found to code the bytes of a block up to one position: the cost in bits and the last
+// token (length 1: a literal).
+struct Step {
+  std::uint32_t cost;
+  std::uint16_t length;
+  std::uint16_t distance;
+};
+
+// The encoder parses optimally: each block of the stream is the cheapest sequence, in exact bits of the
+// fixed codes, of literals and of copies among those that the match search finds. A long copy, and the
+// rest of one, is taken as it comes, which keeps the search away from most bytes of a drawing.
 class Encoder {
 public:
   Encoder(std::span<const std::uint8_t> data, bool ascii, unsigned dictionaryBits)
@@ -411,30 +447,11 @@ public:
                                      std::uint8_t(dictionaryBits_)};
     out.reserve(16 + data_.size() / 2);
     BitWriter writer(out);
-    const std::size_t size = data_.size();
-    std::size_t at = 0;
-    Match current = FindAndInsert(at);
-    while (at < size) {
-      if (current.length == 0) {
-        PutLiteral(writer, data_[at]);
-        ++at;
-        current = FindAndInsert(at);
-        continue;
-      }
-      // A long copy is kept without looking one byte further: a later one seldom beats it.
-      const bool lookAhead = current.length < LazyLimit && at + 1 < size;
-      const Match next = lookAhead ? FindAndInsert(at + 1) : Match{};
-      if (next.length != 0 && PreferLater(at, current, next)) {
-        PutLiteral(writer, data_[at]);
-        ++at;
-        current = next;
-        continue;
-      }
-      PutMatch(writer, current);
-      const std::size_t matchEnd = at + current.length;
-      InsertRange(at + (lookAhead ? 2 : 1), matchEnd);
-      at = matchEnd;
-      current = FindAndInsert(at);
+    std::vector<Step> steps;
+    for (std::size_t start = 0; start < data_.size(); start += BlockSize) {
+      const std::size_t end = std::min(data_.size(), start + BlockSize);
+      Parse(start, end, steps);
+      Write(start, end, steps, writer);
     }
     writer.Put(LengthCodesTable.bits[EndLength], LengthCodesTable.count[EndLength]);
     writer.Finish();
@@ -442,53 +459,85 @@ public:
   }
 
 private:
+  static constexpr std::size_t BlockSize = std::size_t(1) << 16; // bounds the parse's memory
   static constexpr unsigned HashBits = 14;
   static constexpr std::size_t HashSize = std::size_t(1) << HashBits;
   static constexpr std::size_t ChainSize = 8192; // more than the largest dictionary
   static constexpr unsigned PairHashBits = 12;
   static constexpr std::size_t PairHashSize = std::size_t(1) << PairHashBits;
-  static constexpr unsigned MaxChainSteps = 32;
-  static constexpr unsigned LazyLimit = 64;
+  static constexpr unsigned MaxChainSteps = 16;
   static constexpr unsigned RunByteSteps = 16;
+  // A copy this long is taken as it is, without weighing the positions it covers.
+  static constexpr unsigned NiceLength = 32;
+  // Inside a copy longer than this, the next position continues it instead of searching again.
+  static constexpr unsigned CarryLength = 8;
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
+  static constexpr std::uint32_t Unreached = 0xFFFFFFFF;
+
+  // Finds the cheapest steps to every position of the block from `start` to `end`.
+  void Parse(std::size_t start, std::size_t end, std::vector<Step>& steps) {
+    steps.assign(end - start + 1, Step{Unreached, 0, 0});
+    steps[0].cost = 0;
+    Candidates found;
+    Match carried; // the longest copy of the previous position, one byte on
+    for (std::size_t at = start; at < end;) {
+      Step* const here = &steps[at - start];
+      Reach(here[1], here->cost + LiteralCost(data_[at]), 1, 0);
+      if (carried.length > CarryLength) {
+        found.Set(carried);
+        Insert(at);
+      } else {
+        FindAndInsert(at, end, found);
+      }
+      if (found.Longest() >= NiceLength) {
+        const Match& m = found.All().back();
+        Reach(here[m.length], here->cost + MatchCost(m.length, m.distance), m.length, m.distance);
+        InsertRange(at + 1, at + m.length);
+        at += m.length;
+        carried = {};
+        continue;
+      }
+      unsigned length = 2;
+      for (const Match& m : found.All()) {
+        for (; length <= m.length; ++length) {
+          if (length == 2 && m.distance > MaxPairDistance) continue;
+          Reach(here[length], here->cost + MatchCost(length, m.distance), length, m.distance);
+        }
+      }
+      carried = found.Longest() > 0 ? found.All().back() : Match{};
+      if (carried.length > 0) --carried.length;
+      ++at;
+    }
+  }
+
+  static void Reach(Step& step, std::uint32_t cost, unsigned length, unsigned distance) {
+    if (cost < step.cost) step = {cost, std::uint16_t(length), std::uint16_t(distance)};
+  }
+
+  // Follows the cheapest steps back from the end of the block, linking each token's start to its end in
+  // the cost field (no longer needed), then writes the tokens from the start.
+  void Write(std::size_t start, std::size_t end, std::vector<Step>& steps, BitWriter& writer) const {
+    for (std::size_t to = end - start; to > 0;) {
+      const std::size_t from = to - steps[to].length;
+      steps[from].cost = std::uint32_t(to);
+      to = from;
+    }
+    for (std::size_t at = 0; at < end - start;) {
+      const std::size_t to = steps[at].cost;
+      const Step& token = steps[to];
+      if (token.length == 1)
+        PutLiteral(writer, data_[start + at]);
+      else
+        PutMatch(writer, {token.length, token.distance});
+      at = to;
+    }
+  }
 
   unsigned LiteralCost(std::uint8_t byte) const { return 1u + (ascii_ ? LiteralCode.length[byte] : 8u); }
 
   unsigned MatchCost(unsigned length, unsigned distance) const {
     const unsigned lowBits = length == 2 ? 2 : dictionaryBits_;
     return LengthCodesTable.count[length] + DistanceCode.length[(distance - 1) >> lowBits] + lowBits;
-  }
-
-  // Only copies of 2 or 3 bytes can cost more than their literals (the cheapest literal takes 5 bits).
-  static constexpr unsigned LongestCostlyCopy = 3;
-
-  unsigned LiteralsCost(std::size_t at, unsigned count) const {
-    unsigned cost = 0;
-    for (unsigned i = 0; i < count; ++i)
-      cost += LiteralCost(data_[at + i]);
-    return cost;
-  }
-
-  // The cheaper of coding `length` bytes at `at` as literals or as a copy from `distance` back.
-  unsigned SpanCost(std::size_t at, unsigned length, unsigned distance) const {
-    if (length > LongestCostlyCopy) return MatchCost(length, distance);
-    const unsigned literals = LiteralsCost(at, length);
-    if (length < 2 || (length == 2 && distance > MaxPairDistance)) return literals;
-    return std::min(MatchCost(length, distance), literals);
-  }
-
-  // Lazy evaluation: is a literal at `at` followed by `next` at `at + 1` cheaper than `current` at
-  // `at`? Both sides are extended to cover the same bytes, by continuing the other side's copy.
-  bool PreferLater(std::size_t at, const Match& current, const Match& next) const {
-    const std::size_t currentEnd = at + current.length;
-    const std::size_t nextEnd = at + 1 + next.length;
-    unsigned nowCost = MatchCost(current.length, current.distance);
-    unsigned laterCost = LiteralCost(data_[at]) + MatchCost(next.length, next.distance);
-    if (nextEnd > currentEnd)
-      nowCost += SpanCost(currentEnd, unsigned(nextEnd - currentEnd), next.distance);
-    else if (currentEnd > nextEnd)
-      laterCost += SpanCost(nextEnd, unsigned(currentEnd - nextEnd), current.distance);
-    return laterCost < nowCost;
   }
 
   std::uint32_t Hash3(std::size_t at) const {
@@ -574,20 +623,15 @@ private:
     }
   }
 
-  // Keeps `length` from `distance` back if it is longer than `best` (and a legal copy).
-  static void Consider(Match& best, std::size_t length, std::size_t distance) {
-    if (length > best.length && length >= 2 && (length >= 3 || distance <= MaxPairDistance))
-      best = {unsigned(length), unsigned(distance)};
-  }
-
   // Walks the chain of positions whose next three bytes hash like those at `at`, nearest first.
-  void SearchChain(std::size_t at, std::size_t limit, Match& best) const {
+  void SearchChain(std::size_t at, std::size_t limit, Candidates& found) const {
     std::uint32_t entry = heads_->bytes3[Hash3(at)];
-    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && best.length < limit; ++steps) {
+    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && found.Longest() < limit; ++steps) {
       const std::size_t from = entry - 1;
       const std::size_t distance = at - from;
       if (distance > dictionarySize_) break;
-      if (data_[from + best.length] == data_[at + best.length]) Consider(best, CommonLength(from, at, limit), distance);
+      const unsigned longest = found.Longest();
+      if (data_[from + longest] == data_[at + longest]) found.Consider(CommonLength(from, at, limit), distance);
       entry = chains_->bytes3[from % ChainSize];
     }
   }
@@ -595,14 +639,15 @@ private:
   // Inside a run of `run` equal bytes, a copy of the run must start `run` bytes before the end of an
   // earlier run at least as long. Run ends have chains of their own, by the run's byte and by the run's
   // byte and the next, so the search skips the many positions inside runs (a drawing's white).
-  void SearchRunEnds(std::size_t at, std::size_t run, std::size_t limit, Match& best) const {
+  void SearchRunEnds(std::size_t at, std::size_t run, std::size_t limit, Candidates& found) const {
     const std::size_t runEnd = at + run;
     const auto consider = [&](std::size_t end) {
       if (chains_->runLengths[end % ChainSize] < run || data_[end - 1] != data_[at]) return false;
-      if (best.length >= limit) return true;
+      const std::size_t longest = found.Longest();
+      if (longest >= limit) return true;
       // Only a longer copy than the best so far counts: the byte that would make it longer decides quickly.
-      if (best.length >= run && data_[end + best.length - run] != data_[at + best.length]) return true;
-      Consider(best, run + CommonLength(end, runEnd, limit - run), runEnd - end);
+      if (longest >= run && data_[end + longest - run] != data_[at + longest]) return true;
+      found.Consider(run + CommonLength(end, runEnd, limit - run), runEnd - end);
       return true;
     };
     // The nearest copy of the whole run.
@@ -615,7 +660,7 @@ private:
     if (run == limit) return;
     // Longer copies: the run and then the same bytes.
     entry = heads_->runEnds[PairHash(runEnd - 1)];
-    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && best.length < limit; ++steps) {
+    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && found.Longest() < limit; ++steps) {
       const std::size_t end = entry - 1;
       if (runEnd - end > dictionarySize_) break;
       consider(end);
@@ -623,31 +668,26 @@ private:
     }
   }
 
-  // The longest copy for the bytes at `at` (the nearest of equal length), then `at` joins the tables.
-  Match FindAndInsert(std::size_t at) {
-    Match best;
-    const std::size_t size = data_.size();
-    if (at + 2 > size) return best;
-    const std::size_t limit = std::min<std::size_t>(MaxMatchLength, size - at);
-    if (limit >= 3) {
-      const std::size_t run = 1 + CommonLength(at, at + 1, limit - 1);
-      if (run >= 3) {
-        // One byte back, inside the same run, the copy covers the whole run.
-        if (at > 0 && data_[at - 1] == data_[at]) Consider(best, run, 1);
-        SearchRunEnds(at, run, limit, best);
-      } else {
-        SearchChain(at, limit, best);
+  // Finds copies for the bytes at `at` that stay before `end`, then `at` joins the tables.
+  void FindAndInsert(std::size_t at, std::size_t end, Candidates& found) {
+    found.Clear();
+    if (at + 2 <= end) {
+      const std::size_t limit = std::min<std::size_t>(MaxMatchLength, end - at);
+      // The newest pair is the cheapest copy of two bytes.
+      const std::uint32_t entry = heads_->bytes2[PairHash(at)];
+      if (entry != Empty && CommonLength(entry - 1, at, 2) == 2) found.Consider(2, at - (entry - 1));
+      if (limit >= 3) {
+        const std::size_t run = 1 + CommonLength(at, at + 1, limit - 1);
+        if (run >= 3) {
+          // One byte back, inside the same run, the copy covers the whole run.
+          if (at > 0 && data_[at - 1] == data_[at]) found.Consider(run, 1);
+          SearchRunEnds(at, run, limit, found);
+        } else {
+          SearchChain(at, limit, found);
+        }
       }
     }
-    if (best.length < 2) {
-      const std::uint32_t entry = heads_->bytes2[PairHash(at)];
-      if (entry != Empty && CommonLength(entry - 1, at, 2) == 2) Consider(best, 2, at - (entry - 1));
-    }
     Insert(at);
-    if (best.length != 0 && best.length <= LongestCostlyCopy &&
-        MatchCost(best.length, best.distance) >= LiteralsCost(at, best.length))
-      best = {};
-    return best;
   }
 
   void PutLiteral(BitWriter& writer, std::uint8_t byte) const {
