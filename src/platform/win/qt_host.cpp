@@ -190,9 +190,10 @@ private:
   QImage image_;
   std::vector<BYTE> last_;
   std::array<bool, 2> pressed_{};
-  // Moving the window ourselves where the windowing system offers no move.
+  // Moving the window ourselves where the windowing system offers no move: from where the button went
+  // down, following the pointer while the button is held.
   bool manualMove_ = false;
-  QPoint moveStartPointer_, moveStartWindow_;
+  QPoint pressPointer_, pressWindow_, lastPointer_;
 
   friend class TQtHost;
 };
@@ -301,9 +302,8 @@ public:
     THostWindow* host = HostOf(hwnd);
     if (!host) return;
     if (host->startSystemMove()) return;
-    host->manualMove_ = true;
-    host->moveStartPointer_ = QCursor::pos();
-    host->moveStartWindow_ = host->position();
+    host->setPosition(host->pressWindow_ + (host->lastPointer_ - host->pressPointer_));
+    host->manualMove_ = host->pressed_[0];
   }
 
   void CaptureChanged(HWND hwnd) override {
@@ -396,11 +396,19 @@ bool THostWindow::event(QEvent* event) {
 }
 
 void THostWindow::Mouse(QMouseEvent* event, TInputEvent::Kind kind) {
+  lastPointer_ = event->globalPosition().toPoint();
+  if (kind == TInputEvent::Down && event->button() == Qt::LeftButton) {
+    pressPointer_ = lastPointer_;
+    pressWindow_ = position();
+  }
   if (manualMove_) {
-    if (kind == TInputEvent::Move)
-      setPosition(moveStartWindow_ + (event->globalPosition().toPoint() - moveStartPointer_));
-    if (kind == TInputEvent::Up) manualMove_ = false;
-    if (kind == TInputEvent::Up) Desktop().buttons = 0;
+    // The move takes the button's release, as the system's move does.
+    setPosition(pressWindow_ + (lastPointer_ - pressPointer_));
+    if (kind == TInputEvent::Up) {
+      manualMove_ = false;
+      pressed_[0] = false;
+      Desktop().buttons &= ~MK_LBUTTON;
+    }
     return;
   }
   int button = 0;
