@@ -2,6 +2,8 @@
 // ending with its main window, nested loops that keep timers and posted messages going.
 #include "recorder.h"
 
+#include "platform/win/platform_main.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +147,30 @@ TEST(Loops, AQuitMessageReachesTheOuterLoopThroughNestedPumps) {
   EXPECT_FALSE(GetMessage(m, 0, 0, 0));
   EXPECT_EQ(m.message, WM_QUIT);
   EXPECT_EQ(m.wParam, 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Display, TheScaleOptionOfTheCommandLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int scale;
+  };
+  const Case cases[] = {
+      {{"likoton"}, 0},
+      {{"likoton", "--scale", "3"}, 3},
+      {{"likoton", "--scale=2"}, 2},
+      {{"likoton", "--scale", "2", "--scale", "4"}, 4},
+      {{"likoton", "--scale"}, 0},
+      {{"likoton", "--scale", "0"}, 0},
+      {{"likoton", "--scale", "17"}, 0},
+      {{"likoton", "--scale", "2x"}, 0},
+      {{"likoton", "--kit", "--scale"}, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DisplayScaleOption(c.arguments), c.scale) << c.arguments.size();
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+// @file The program's entry into the platform layer: the application object of the desktop (Qt's), the
+// display options of the command line, then the program itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Sets the platform up for `argc`/`argv`, takes "--scale N" (or "--scale=N") as the display scale, runs
+// `program` with the arguments and returns its exit code. Everything of the layer is used inside it.
+int PlatformMain(int argc, char** argv, int (*program)(const std::vector<std::string>& arguments));
+
+// The value of the last "--scale N" or "--scale=N" among the arguments; 0 when there is none or it is not
+// a number from 1 to 16.
+int DisplayScaleOption(const std::vector<std::string>& arguments);
+
+// The display scale asked for on the command line or by SetDisplayScale, 0 when none was: the shell
+// applies its ini key only then, so the command line wins.
+int RequestedDisplayScale();
