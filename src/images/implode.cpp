@@ -499,10 +499,12 @@ private:
       }
       unsigned length = 2;
       for (const Match& m : found.All()) {
-        for (; length <= m.length; ++length) {
-          if (length == 2 && m.distance > MaxPairDistance) continue;
-          Reach(here[length], here->cost + MatchCost(length, m.distance), length, m.distance);
-        }
+        if (length == 2 && m.distance <= MaxPairDistance)
+          Reach(here[2], here->cost + MatchCost(2, m.distance), 2, m.distance);
+        length = std::max(length, 3u);
+        const std::uint32_t copyCost = here->cost + DistanceCost(m.distance);
+        for (; length <= m.length; ++length)
+          Reach(here[length], copyCost + LengthCodesTable.count[length], length, m.distance);
       }
       carried = found.Longest() > 0 ? found.All().back() : Match{};
       if (carried.length > 0) --carried.length;
@@ -538,6 +540,11 @@ private:
   unsigned MatchCost(unsigned length, unsigned distance) const {
     const unsigned lowBits = length == 2 ? 2 : dictionaryBits_;
     return LengthCodesTable.count[length] + DistanceCode.length[(distance - 1) >> lowBits] + lowBits;
+  }
+
+  // The distance part of the cost of a copy of 3 or more bytes.
+  unsigned DistanceCost(unsigned distance) const {
+    return DistanceCode.length[(distance - 1) >> dictionaryBits_] + dictionaryBits_;
   }
 
   std::uint32_t Hash3(std::size_t at) const {
@@ -675,7 +682,8 @@ private:
       const std::size_t limit = std::min<std::size_t>(MaxMatchLength, end - at);
       // The newest pair is the cheapest copy of two bytes.
       const std::uint32_t entry = heads_->bytes2[PairHash(at)];
-      if (entry != Empty && CommonLength(entry - 1, at, 2) == 2) found.Consider(2, at - (entry - 1));
+      if (entry != Empty && data_[entry - 1] == data_[at] && data_[entry] == data_[at + 1])
+        found.Consider(2, at - (entry - 1));
       if (limit >= 3) {
         const std::size_t run = 1 + CommonLength(at, at + 1, limit - 1);
         if (run >= 3) {

@@ -8,6 +8,10 @@
 namespace {
 
 constexpr std::uint8_t White = 255;
+// The grey ramp of the drawings: ink at its dark end, pencil shading near its light end.
+constexpr int Ink = 128;
+constexpr int Paper = 191;
+constexpr int Shadow = 176;
 
 // A small deterministic generator (splitmix32-like), the same on every platform.
 class Random {
@@ -48,26 +52,24 @@ private:
   std::vector<std::uint8_t> pixels_;
 };
 
-// Pencil shading inside an ellipse: diagonal hatching whose grey follows a light from the upper left.
+// Pencil shading inside an ellipse: light greys that follow a light from the upper left, with grain.
 void Shade(Canvas& canvas, Random& random) {
   const double cx = random.Unit() * canvas.Width();
   const double cy = random.Unit() * canvas.Height();
-  const double rx = 4 + random.Unit() * canvas.Width() / 3.0;
-  const double ry = 4 + random.Unit() * canvas.Height() / 3.0;
-  const int period = 2 + random.Below(3);
-  for (int y = 0; y < canvas.Height(); ++y) {
-    for (int x = 0; x < canvas.Width(); ++x) {
+  const double rx = 3 + random.Unit() * canvas.Width() / 5.0;
+  const double ry = 3 + random.Unit() * canvas.Height() / 4.0;
+  for (int y = int(cy - ry); y <= int(cy + ry); ++y) {
+    for (int x = int(cx - rx); x <= int(cx + rx); ++x) {
       const double dx = (x - cx) / rx;
       const double dy = (y - cy) / ry;
-      const double r = dx * dx + dy * dy;
-      if (r >= 1 || (x + y) % period != 0 || random.Below(10) < 3) continue;
-      const double light = std::clamp(0.5 + 0.35 * (dx + dy), 0.0, 1.0);
-      canvas.Darken(x, y, std::uint8_t(160 + int(light * 56) + random.Below(8)));
+      if (dx * dx + dy * dy >= 1 || !canvas.Inside(x, y)) continue;
+      const double light = std::clamp(0.5 + 0.4 * (dx + dy), 0.0, 1.0);
+      canvas.Darken(x, y, std::uint8_t(Shadow + int(light * 14) + random.Below(3)));
     }
   }
 }
 
-// An ink stroke along an elliptic arc, one or two pixels wide, with a grey fringe.
+// An anti-aliased ink stroke along an elliptic arc: the darkest grey at its middle, lighter at its edges.
 void Stroke(Canvas& canvas, Random& random) {
   const double cx = random.Unit() * canvas.Width();
   const double cy = random.Unit() * canvas.Height();
@@ -75,16 +77,20 @@ void Stroke(Canvas& canvas, Random& random) {
   const double ry = 3 + random.Unit() * canvas.Height() / 2.0;
   const double start = random.Unit() * 2 * std::numbers::pi;
   const double sweep = (0.3 + random.Unit()) * std::numbers::pi;
-  const bool wide = random.Below(3) == 0;
-  const std::uint8_t ink = std::uint8_t(random.Below(7));
-  const int steps = int((rx + ry) * sweep * 2) + 1;
+  const double halfWidth = 0.6 + random.Unit() * 0.9;
+  const int steps = int((rx + ry) * sweep * 4) + 1;
   for (int i = 0; i <= steps; ++i) {
     const double a = start + sweep * i / steps;
-    const int x = int(std::lround(cx + rx * std::cos(a)));
-    const int y = int(std::lround(cy + ry * std::sin(a)));
-    canvas.Darken(x, y, ink);
-    if (wide) canvas.Darken(x + 1, y, std::uint8_t(ink + 4));
-    canvas.Darken(x, y + 1, std::uint8_t(200 + random.Below(24)));
+    const double px = cx + rx * std::cos(a);
+    const double py = cy + ry * std::sin(a);
+    for (int y = int(py) - 2; y <= int(py) + 2; ++y) {
+      for (int x = int(px) - 2; x <= int(px) + 2; ++x) {
+        const double d = std::hypot(x - px, y - py);
+        if (d >= halfWidth + 1.5 || !canvas.Inside(x, y)) continue;
+        const double fade = std::clamp((d - halfWidth) / 1.5, 0.0, 1.0);
+        canvas.Darken(x, y, std::uint8_t(Ink + int(fade * (Paper - Ink))));
+      }
+    }
   }
 }
 
@@ -94,10 +100,10 @@ std::vector<std::uint8_t> MakeDrawing(int width, int height, std::uint32_t seed)
   Random random(seed);
   Canvas canvas(width, height);
   const int area = width * height;
-  for (int i = 0, n = 1 + area / 6000; i < n; ++i)
-    Shade(canvas, random);
-  for (int i = 0, n = 4 + area / 1500; i < n; ++i)
+  for (int i = 0, n = 2 + area / 4000; i < n; ++i)
     Stroke(canvas, random);
+  for (int i = 0, n = 1 + area / 9000; i < n; ++i)
+    Shade(canvas, random);
   return canvas.Take();
 }
 
@@ -132,6 +138,7 @@ std::vector<CorpusEntry> MakeCorpus() {
   corpus.push_back({"hair 224x225", MakeDrawing(224, 225, 4)});
   corpus.push_back({"neck 240x150", MakeDrawing(240, 150, 5)});
   corpus.push_back({"odd width 37x21", MakeDrawing(37, 21, 6)});
+  corpus.push_back({"scene 400x300, over 64 KiB", MakeDrawing(400, 300, 9)});
   corpus.push_back({"all white", std::vector<std::uint8_t>(170 * 90, White)});
   corpus.push_back({"noise", MakeNoise(20000, 7)});
   corpus.push_back({"text", MakeText(9000, 8)});

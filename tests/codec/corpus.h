@@ -7,7 +7,7 @@
 #include <vector>
 
 // The pixel array of a width x height 8-bit drawing, rows padded to 4 bytes. Index 255 is white,
-// 0-15 ink, 160-223 the shading greys. The same seed gives the same drawing.
+// 128-191 the grey ramp of ink and shading. The same seed gives the same drawing.
 std::vector<std::uint8_t> MakeDrawing(int width, int height, std::uint32_t seed);
 
 // `size` bytes of uniform noise.
