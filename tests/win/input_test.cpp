@@ -159,11 +159,14 @@ TEST(Input, CursorsLoadByIdAndByName) {
   EXPECT_EQ(GetCursor(), IDC_WAIT);
 }
 
-TEST(Input, SetCursorPosMovesThePointer) {
+TEST(Input, SetCursorPosMovesThePointerAndMakesAMouseMove) {
   Scene s;
+  s.left.only = {WM_MOUSEMOVE};
   SetCursorPos(130, 80);
   EXPECT_EQ(GetCursorPos(), (TPoint{130, 80}));
   EXPECT_EQ(s.display.PointerPosition(), (TPoint{130, 80}));
+  s.display.Pump();
+  EXPECT_EQ(s.log, (TLog{{s.left.GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20)}}));
 }
 
 TEST(Input, HiddenAndDisabledWindowsAreSkippedByHitTesting) {

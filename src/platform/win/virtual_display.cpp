@@ -27,7 +27,13 @@ public:
   }
   void RaiseTopLevel(HWND) override {}
   void ShowCursorShape(HCURSOR) override {}
-  void MovePointer(TPoint) override {}
+  // As on a real display, moving the pointer makes a mouse move.
+  void MovePointer(TPoint screen) override {
+    TInputEvent e;
+    e.kind = TInputEvent::Move;
+    e.screen = screen;
+    QueueInput(e);
+  }
   void StartSystemMove(HWND) override { ++Desktop().systemMoves; }
   void CaptureChanged(HWND) override {}
   void SetIcon(HWND, int) override {}
