@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr UINT kBorderWidth = 1;
+constexpr int kBorderWidth = 1;
 
 void RemoveFrom(std::vector<HWND>& list, HWND hwnd) {
   list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
@@ -133,17 +133,33 @@ public:
   }
   ~TRegionGuard() {
     if (saved_.empty()) return;
-    BYTE* pixels = const_cast<TBitmap&>(surface_).Pixels();
+    // Keep what was painted inside the region, put back the rest of the box.
+    std::vector<std::vector<BYTE>> painted;
+    for (const TRect& r : region_.Rects())
+      painted.push_back(Copy(r.Intersect(box_)));
     for (int y = box_.top; y < box_.bottom; ++y)
-      for (int x = box_.left; x < box_.right; ++x)
-        if (!region_.Contains({x, y}))
-          pixels[y * surface_.Width() + x] =
-              saved_[std::size_t(y - box_.top) * std::size_t(box_.Width()) + std::size_t(x - box_.left)];
+      std::copy_n(saved_.begin() + std::ptrdiff_t(y - box_.top) * box_.Width(), box_.Width(),
+                  surface_.Pixels() + y * surface_.Width() + box_.left);
+    for (std::size_t i = 0; i < painted.size(); ++i)
+      Paste(region_.Rects()[i].Intersect(box_), painted[i]);
   }
   TRegionGuard(const TRegionGuard&) = delete;
   TRegionGuard& operator=(const TRegionGuard&) = delete;
 
 private:
+  std::vector<BYTE> Copy(const TRect& r) const {
+    std::vector<BYTE> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+      pixels.insert(pixels.end(), surface_.Pixels() + y * surface_.Width() + r.left,
+                    surface_.Pixels() + y * surface_.Width() + r.right);
+    return pixels;
+  }
+  void Paste(const TRect& r, const std::vector<BYTE>& pixels) {
+    for (int y = r.top; y < r.bottom; ++y)
+      std::copy_n(pixels.begin() + std::ptrdiff_t(y - r.top) * r.Width(), r.Width(),
+                  surface_.Pixels() + y * surface_.Width() + r.left);
+  }
+
   TBitmap surface_;
   TRegion region_;
   TRect box_;
@@ -172,7 +188,7 @@ void DefaultPaint(TWindowData& w) {
 // ---- TWindowData ---------------------------------------------------------------------------
 
 TRect TWindowData::ClientRectInWindow() const {
-  const int border = (style & (WS_BORDER | WS_CAPTION)) ? int(kBorderWidth) : 0;
+  const int border = (style & (WS_BORDER | WS_CAPTION)) ? kBorderWidth : 0;
   const int bar = ScrollBarVisible(*this) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   TRect r{border, border, rect.Width() - border - bar, rect.Height() - border};
   r.right = std::max(r.right, r.left);
