@@ -34,7 +34,11 @@ int PlatformMain(int argc, char** argv, int (*program)(const std::vector<std::st
   for (const QString& argument : QCoreApplication::arguments())
     arguments.push_back(argument.toStdString());
   if (const int scale = DisplayScaleOption(arguments)) SetDisplayScale(scale);
-  return program(arguments);
+  const int result = program(arguments);
+  // The host's Qt windows and timers go before Qt's application object does.
+  ResetDesktop();
+  Desktop().host.reset();
+  return result;
 }
 
 int RequestedDisplayScale() { return Desktop().requestedScale; }
