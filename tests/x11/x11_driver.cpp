@@ -1,9 +1,11 @@
 // @file The X11 driver: a frame with two children in a real window at scale 2, driven by xdotool.
+// Started as "x11_driver --scale 2".
 // Prints what it checks and exits 0 when everything held.
+#include "platform/win/platform_main.h"
 #include "platform/win/qt_host.h"
 #include "platform/win/window.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
@@ -85,11 +87,7 @@ QRgb Colour(BYTE index) {
   return qRgb(e.peRed, e.peGreen, e.peBlue);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  SetDisplayScale(2);
+int Drive(const std::vector<std::string>&) {
   std::vector<TEvent> events;
   // Default-palette slots: 249 red, 250 green, 252 blue.
   TBox frame(nullptr, {0, 0, 200, 150}, 249, events);
@@ -171,3 +169,8 @@ int main(int argc, char** argv) {
   std::printf("%d failure(s)\n", g_failures);
   return g_failures ? 1 : 0;
 }
+
+} // namespace
+
+// The scale comes from the command line ("--scale 2"), as the program's does.
+int main(int argc, char** argv) { return PlatformMain(argc, argv, Drive); }

@@ -17,7 +17,7 @@ TEST(X11, TheQtSideShowsAndDeliversUnderARealXServer) {
   driver.setProcessEnvironment(environment);
   driver.start(QStringLiteral("xvfb-run"),
                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                QStringLiteral(LIKOTON_X11_DRIVER)});
+                QStringLiteral(LIKOTON_X11_DRIVER), QStringLiteral("--scale"), QStringLiteral("2")});
   ASSERT_TRUE(driver.waitForStarted(10000));
   ASSERT_TRUE(driver.waitForFinished(90000)) << "the driver did not end";
   const QString output = QString::fromLocal8Bit(driver.readAll());
