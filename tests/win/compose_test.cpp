@@ -127,3 +127,21 @@ TEST(Composition, AFrameCreatedMinimisedIsRestoredByShowNormal) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Composition, HugeOrNegativeSizesAreBounded) {
+  TVirtualDisplay display;
+  TLog log;
+  TRecorder frame(nullptr, log, {0, 0, 100, 100});
+  TRecorder huge(&frame, log, {0, 0, 100000, 90000});
+  TRecorder negative(&frame, log, {50, 50, 40, 40});
+  ASSERT_TRUE(frame.Create());
+  EXPECT_EQ(huge.GetClientRect(), (TRect{0, 0, 4096, 4096}));
+  EXPECT_EQ(negative.GetClientRect(), (TRect{0, 0, 0, 0}));
+  huge.MoveWindow(0, 0, -5, 1 << 30);
+  EXPECT_EQ(huge.GetClientRect(), (TRect{0, 0, 0, 4096}));
+  display.Pump();
+}
+
+} // namespace

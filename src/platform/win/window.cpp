@@ -8,6 +8,11 @@
 namespace {
 
 constexpr int kBorderWidth = 1;
+// Window sizes may come from description files: a window is at most this large on each side, which keeps
+// its surface within bounds.
+constexpr int kMaxWindowSide = 4096;
+
+int SideLength(int length) { return std::clamp(length, 0, kMaxWindowSide); }
 
 void RemoveFrom(std::vector<HWND>& list, HWND hwnd) {
   list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
@@ -269,7 +274,7 @@ bool TWindow::Create() {
   w.handle = desktop.nextHandle++;
   w.parent = parent;
   w.style = Attr.Style & ~WS_VISIBLE;
-  w.rect = {Attr.X, Attr.Y, Attr.X + std::max(Attr.W, 0), Attr.Y + std::max(Attr.H, 0)};
+  w.rect = {Attr.X, Attr.Y, Attr.X + SideLength(Attr.W), Attr.Y + SideLength(Attr.H)};
   w.visible = false;
   w.enabled = (Attr.Style & WS_DISABLED) == 0;
   w.iconic = !child && (Attr.Style & WS_MINIMIZE) != 0;
@@ -603,7 +608,7 @@ bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint) {
   TWindowData* w = Desktop().Find(hwnd);
   if (!w) return false;
   const TRect old = w->rect;
-  const TRect moved{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  const TRect moved{x, y, x + SideLength(width), y + SideLength(height)};
   if (moved == old) return true;
   w->object->Attr.X = x;
   w->object->Attr.Y = y;
