@@ -118,6 +118,11 @@ TEST(Loops, ANestedGetMessageLoopServesTimersAndPostedMessages) {
   l.display.Pump();
   EXPECT_EQ(Messages(l.log), (std::vector<UINT>{WM_USER + 2, WM_USER + 1, WM_TIMER, WM_TIMER, WM_TIMER}));
   EXPECT_EQ(l.display.Now(), 180u);
+  // Advancing less than the nested loop waited leaves the clock where the loop took it.
+  PostMessage(l.w.GetHandle(), WM_USER + 2, 0, 0);
+  ticks = 0;
+  l.display.Advance(10);
+  EXPECT_EQ(l.display.Now(), 360u);
 }
 
 TEST(Loops, APeekMessageLoopTakesEverythingDueAndStops) {

@@ -81,7 +81,8 @@ void TVirtualDisplay::Advance(DWORD ms) {
     if (!next || std::int32_t(*next - end) > 0 || std::int32_t(*next - g_host.now) <= 0) break;
     g_host.now = *next;
   }
-  g_host.now = end;
+  // A nested loop that waited may have taken the clock past the end already; time never goes back.
+  if (std::int32_t(end - g_host.now) > 0) g_host.now = end;
   Pump();
 }
 
