@@ -239,7 +239,7 @@ Polygon JoinLoops(std::vector<Polygon> loops) {
 bool Covers(const Polygon& polygon, const Mask& pixels) {
   for (int y = 0; y < PictureHeight; ++y)
     for (int x = 0; x < PictureWidth; ++x)
-      if (pixels.At(x, y) && !KitPolygonContains(polygon, x, y)) return false;
+      if (pixels.At(x, y) && !PolygonContainsPoint(polygon, x, y)) return false;
   return true;
 }
 } // namespace
@@ -316,19 +316,6 @@ KitPicture MakeReferencePicture(const KitComposition& composition) {
     picture.image.pixels[p] = KitGreyIndex(std::min(level, KitGreyLevel(KitGreyCount - 1)));
   }
   return picture;
-}
-
-bool KitPolygonContains(const std::vector<THotSpotVertex>& vertices, int px, int py) {
-  const std::size_t n = vertices.size();
-  if (n < 3) return false;
-  int crossings = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const THotSpotVertex a = vertices[i], b = vertices[(i + 1) % n];
-    if (!(std::min(a.x, b.x) <= px && px < std::max(a.x, b.x))) continue;
-    const std::int32_t yc = a.y + std::int32_t(std::int32_t(px - a.x) * (b.y - a.y)) / (b.x - a.x);
-    if (py >= yc) ++crossings;
-  }
-  return crossings % 2 == 1;
 }
 
 std::vector<KitHotSpot> TraceHotSpots(const TPortrait& parts, const KitPicture& picture) {

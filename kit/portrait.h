@@ -54,7 +54,5 @@ struct KitHotSpot {
 // One hot spot per present part with visible pixels, from the top category (headwear) down, each
 // polygon containing every picture pixel of its part (by the hot spots' crossing rule).
 std::vector<KitHotSpot> TraceHotSpots(const TPortrait& parts, const KitPicture& picture);
-// The crossing rule of the hot spots: a vertical ray upwards from the point.
-bool KitPolygonContains(const std::vector<THotSpotVertex>& vertices, int px, int py);
 // The hot-spot file of the spots, in order.
 std::vector<std::uint8_t> EncodeHotSpotFile(const std::vector<KitHotSpot>& spots);

@@ -32,13 +32,13 @@ bool TLine::Read(std::span<const std::uint8_t> file, std::size_t& offset) {
   return true;
 }
 
-bool TLine::ContainsPoint(int px, int py) const {
-  const std::size_t n = vertices_.size();
+bool PolygonContainsPoint(std::span<const THotSpotVertex> vertices, int px, int py) {
+  const std::size_t n = vertices.size();
   if (n < 3) return false;
   int crossings = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const THotSpotVertex a = vertices_[i];
-    const THotSpotVertex b = vertices_[(i + 1) % n];
+    const THotSpotVertex a = vertices[i];
+    const THotSpotVertex b = vertices[(i + 1) % n];
     if (!(std::min(a.x, b.x) <= px && px < std::max(a.x, b.x))) continue;
     // 64-bit, so that vertices far outside the picture cannot overflow; inside it this is the 32-bit value.
     const std::int64_t yc = a.y + (std::int64_t(px - a.x) * (b.y - a.y)) / (b.x - a.x);
@@ -46,6 +46,8 @@ bool TLine::ContainsPoint(int px, int py) const {
   }
   return crossings % 2 == 1;
 }
+
+bool TLine::ContainsPoint(int px, int py) const { return PolygonContainsPoint(vertices_, px, py); }
 
 TCollHotSpots::TCollHotSpots(const std::string& path) {
   if (path.empty()) return;

@@ -21,6 +21,11 @@ struct THotSpotVertex {
   std::int16_t x = 0, y = 0;
 };
 
+// A crossing count along a vertical ray upwards from the point: each edge covers the x range from its left
+// end up to, but not including, its right end, and counts when the point lies on or below it. Fewer than three
+// vertices contain nothing.
+bool PolygonContainsPoint(std::span<const THotSpotVertex> vertices, int px, int py);
+
 // One hot spot.
 class TLine {
 public:
@@ -31,8 +36,7 @@ public:
   // when the record does not fit the file or its vertices do not fit its block.
   bool Read(std::span<const std::uint8_t> file, std::size_t& offset);
 
-  // A crossing count along a vertical ray upwards from the point: each edge covers the x range from its
-  // left end up to, but not including, its right end, and counts when the point lies on or below it.
+  // PolygonContainsPoint of the spot's vertices.
   bool ContainsPoint(int px, int py) const;
 
   const std::string& Name() const { return name_; }

@@ -112,16 +112,16 @@ TEST(KitHotSpots, OnePolygonCoversSeparateShapesAndFillsRings) {
   EXPECT_EQ(spots[0].name, "v11002");
   EXPECT_EQ(spots[1].name, "v01004");
   for (TPoint p : eyes)
-    EXPECT_TRUE(KitPolygonContains(spots[1].vertices, p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_TRUE(PolygonContainsPoint(spots[1].vertices, p.x, p.y)) << p.x << "," << p.y;
   for (TPoint p : ring)
-    EXPECT_TRUE(KitPolygonContains(spots[0].vertices, p.x, p.y)) << p.x << "," << p.y;
-  EXPECT_TRUE(KitPolygonContains(spots[0].vertices, 135, 165)); // the ring's hole belongs to it
+    EXPECT_TRUE(PolygonContainsPoint(spots[0].vertices, p.x, p.y)) << p.x << "," << p.y;
+  EXPECT_TRUE(PolygonContainsPoint(spots[0].vertices, 135, 165)); // the ring's hole belongs to it
   // The bridge that joins the two squares contains nothing; far from both, nothing is inside.
   for (int x = 75; x < 195; ++x) {
-    EXPECT_FALSE(KitPolygonContains(spots[1].vertices, x, 100)) << x;
-    EXPECT_FALSE(KitPolygonContains(spots[1].vertices, x, 104)) << x;
+    EXPECT_FALSE(PolygonContainsPoint(spots[1].vertices, x, 100)) << x;
+    EXPECT_FALSE(PolygonContainsPoint(spots[1].vertices, x, 104)) << x;
   }
-  EXPECT_FALSE(KitPolygonContains(spots[1].vertices, 65, 130));
+  EXPECT_FALSE(PolygonContainsPoint(spots[1].vertices, 65, 130));
 }
 
 TEST(KitHotSpots, PartsWithoutVisiblePixelsGetNoSpot) {
@@ -142,15 +142,4 @@ TEST(KitHotSpots, FileRecordsCountTheirBytes) {
   const TCollHotSpots read(file);
   ASSERT_EQ(read.Count(), 1);
   EXPECT_EQ(read.SpotName(0), "v02015");
-}
-
-TEST(KitPolygon, FollowsTheCrossingRuleOfTheHotSpots) {
-  const std::vector<THotSpotVertex> square{{10, 10}, {20, 10}, {20, 20}, {10, 20}};
-  const struct {
-    int x, y;
-    bool inside;
-  } cases[] = {{15, 15, true}, {20, 15, false}, {15, 25, false}, {10, 15, true}, {15, 10, true}, {15, 20, false}};
-  for (const auto& c : cases)
-    EXPECT_EQ(KitPolygonContains(square, c.x, c.y), c.inside) << c.x << "," << c.y;
-  EXPECT_FALSE(KitPolygonContains({{0, 0}, {50, 50}}, 10, 20));
 }
