@@ -4,6 +4,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/files.h"
 #include "platform/sys/profile.h"
+#include "platform/win/platform_main.h"
+#include "platform/win/window.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +113,11 @@ bool RunStartupConfiguration(const std::vector<std::string>& arguments) {
   ArchiveName = ArchiveFileName;
   HdPath = HdPathFromProfileValue(
       GetPrivateProfileString("Path", "HDPath", "", MaxPathChars, std::string(ConfigurationFileName)));
+  // The display scale of the ini file applies only when the command line asked for none.
+  if (RequestedDisplayScale() == 0) {
+    const std::string scale = GetPrivateProfileString("Display", "Scale", "", 8, std::string(ConfigurationFileName));
+    if (const int value = DisplayScaleOption({"--scale", scale})) SetDisplayScale(value);
+  }
 
   TKitSearch search;
   search.kitOption = KitOption(arguments);

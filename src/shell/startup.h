@@ -47,7 +47,8 @@ std::string FindKitDirectory(const TKitSearch& search);
 std::optional<std::string> KitOption(const std::vector<std::string>& arguments);
 
 // The configuration and path steps of start-up: ArchiveName, HdPath (section "Path", key "HDPath" of
-// likoton.ini), ProgramDir, FontFilePath, and ProgramDir made the current directory. Returns false when the
+// likoton.ini), the display scale (section "Display", key "Scale", 1 to 16, unless the command line gave
+// one), ProgramDir, FontFilePath, and ProgramDir made the current directory. Returns false when the
 // current directory could not be changed (the program goes on, as it reports nothing).
 bool RunStartupConfiguration(const std::vector<std::string>& arguments);
 

@@ -2,6 +2,8 @@
 #include "fixtures.h"
 
 #include "platform/sys/files.h"
+#include "platform/win/platform_main.h"
+#include "platform/win/window.h"
 #include "shell/startup.h"
 
 #include <cstdlib>
@@ -55,13 +57,20 @@ TEST(Startup, KitLookupOrder) {
 
 TEST(Startup, ConfigurationSetsPathsAndTheCurrentDirectory) {
   TScratchDir config, kit;
-  config.Write("likoton.ini", {'[', 'P', 'a', 't', 'h', ']', '\n', 'H', 'D', 'P', 'a', 't', 'h', '=', '/', 'p'});
+  const std::string ini = "[Path]\nHDPath=/p\n[Display]\nScale=3\n";
+  config.Write("likoton.ini", std::vector<std::uint8_t>(ini.begin(), ini.end()));
   const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
   const std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
   setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
   const std::string before = GetCurrentDir();
 
+  SetDisplayScale(0);
   const bool changed = RunStartupConfiguration({"--kit", kit.Path().string()});
+  const int iniScale = RequestedDisplayScale();
+  SetDisplayScale(2); // as --scale 2 on the command line does
+  RunStartupConfiguration({"--kit", kit.Path().string()});
+  const int commandLineScale = RequestedDisplayScale();
+  SetDisplayScale(0);
   const std::string current = GetCurrentDir();
   SetCurrentDir(before);
   if (savedConfig) {
@@ -73,6 +82,8 @@ TEST(Startup, ConfigurationSetsPathsAndTheCurrentDirectory) {
   EXPECT_TRUE(changed);
   EXPECT_EQ(ArchiveName, "lkt.img");
   EXPECT_EQ(HdPath, "/p/");
+  EXPECT_EQ(iniScale, 3);
+  EXPECT_EQ(commandLineScale, 2);
   EXPECT_EQ(ProgramDir, kit.Path().string() + "/");
   EXPECT_EQ(current, kit.Path().string());
   EXPECT_EQ(FontFilePath[0], ProgramDir + "baltica.TTF");
