@@ -1,13 +1,17 @@
 // @file Decoding and encoding speed, and encoded size, of our codec beside StormLib's, on drawings
-// shaped like the archive's members.
+// shaped like the archive's members, and on the kit archive's own drawings when it has been built.
 #include "corpus.h"
 #include "images/implode.h"
+#include "images/le.h"
 #include "storm_peer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -30,9 +34,41 @@ const std::vector<std::vector<std::uint8_t>>& Drawings() {
   return drawings;
 }
 
-std::int64_t TotalBytes() {
+// The pixel bytes of every member of the kit's image archive (LIKOTON_BENCH_KIT names another archive);
+// none when there is no archive. Layout: member count at 8, colour table bits at 12, the colour table,
+// then (offset, stored size) per member; a member is 54 header bytes, then its implode stream.
+const std::vector<std::vector<std::uint8_t>>& KitDrawings() {
+  static const std::vector<std::vector<std::uint8_t>> drawings = []() -> std::vector<std::vector<std::uint8_t>> {
+    const char* chosen = std::getenv("LIKOTON_BENCH_KIT");
+    std::ifstream in(chosen != nullptr ? std::string(chosen) : std::string(LIKOTON_KIT_DIR) + "/lkt.img",
+                     std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::vector<std::uint8_t>> members;
+    const std::uint32_t count = GetU32(file, 8);
+    const std::uint32_t colorBits = GetU32(file, 12);
+    if (colorBits > 8) return members;
+    const std::size_t index = 16 + (std::size_t(4) << colorBits);
+    for (std::uint32_t i = 0; i < count && Fits(file, index + 8 * std::size_t(i), 8); ++i) {
+      const std::uint32_t offset = GetU32(file, index + 8 * std::size_t(i));
+      const std::uint32_t stored = GetU32(file, index + 8 * std::size_t(i) + 4);
+      const std::uint32_t pixels = GetU32(file, std::size_t(offset) + 34);
+      if (stored < 54 || !Fits(file, offset, stored) || pixels > (1u << 22)) return {};
+      std::vector<std::uint8_t> member(pixels);
+      std::size_t written = 0;
+      const auto stream = std::span(file).subspan(std::size_t(offset) + 54, stored - 54);
+      if (Explode(stream, member, written) != ExplodeResult::Ok || written != pixels) return {};
+      members.push_back(std::move(member));
+    }
+    return members;
+  }();
+  return drawings;
+}
+
+using Corpus = const std::vector<std::vector<std::uint8_t>>& (*)();
+
+std::int64_t TotalBytes(Corpus corpus = Drawings) {
   std::int64_t total = 0;
-  for (const auto& d : Drawings())
+  for (const auto& d : corpus())
     total += std::int64_t(d.size());
   return total;
 }
@@ -80,8 +116,12 @@ void DecodeStorm(benchmark::State& state, ImplodeLiterals literals) {
   state.SetBytesProcessed(state.iterations() * TotalBytes());
 }
 
-void EncodeOurs(benchmark::State& state, ImplodeLiterals literals) {
-  for (const auto& d : Drawings()) {
+void EncodeOurs(benchmark::State& state, ImplodeLiterals literals, Corpus corpus) {
+  if (corpus().empty()) {
+    state.SkipWithError("no kit archive: build the likoton-kit target's data first");
+    return;
+  }
+  for (const auto& d : corpus()) {
     std::vector<std::uint8_t> back(d.size());
     std::size_t written = 0;
     Check(Explode(Implode(d, literals, 4096), back, written) == ExplodeResult::Ok && back == d,
@@ -90,31 +130,35 @@ void EncodeOurs(benchmark::State& state, ImplodeLiterals literals) {
   std::size_t encoded = 0;
   for (auto _ : state) {
     encoded = 0;
-    for (const auto& d : Drawings()) {
+    for (const auto& d : corpus()) {
       const auto stream = Implode(d, literals, 4096);
       encoded += stream.size();
       benchmark::DoNotOptimize(stream.data());
     }
   }
-  state.SetBytesProcessed(state.iterations() * TotalBytes());
-  state.counters["ratio"] = double(encoded) / double(TotalBytes());
+  state.SetBytesProcessed(state.iterations() * TotalBytes(corpus));
+  state.counters["ratio"] = double(encoded) / double(TotalBytes(corpus));
   state.counters["encoded"] = double(encoded);
 }
 
-void EncodeStorm(benchmark::State& state, ImplodeLiterals literals) {
+void EncodeStorm(benchmark::State& state, ImplodeLiterals literals, Corpus corpus) {
+  if (corpus().empty()) {
+    state.SkipWithError("no kit archive: build the likoton-kit target's data first");
+    return;
+  }
   StormCodec storm;
   std::vector<std::uint8_t> stream;
   std::size_t encoded = 0;
   for (auto _ : state) {
     encoded = 0;
-    for (const auto& d : Drawings()) {
+    for (const auto& d : corpus()) {
       storm.Implode(d, literals, 4096, stream);
       encoded += stream.size();
       benchmark::DoNotOptimize(stream.data());
     }
   }
-  state.SetBytesProcessed(state.iterations() * TotalBytes());
-  state.counters["ratio"] = double(encoded) / double(TotalBytes());
+  state.SetBytesProcessed(state.iterations() * TotalBytes(corpus));
+  state.counters["ratio"] = double(encoded) / double(TotalBytes(corpus));
   state.counters["encoded"] = double(encoded);
 }
 
@@ -122,10 +166,14 @@ BENCHMARK_CAPTURE(DecodeOurs, binary, ImplodeLiterals::Binary);
 BENCHMARK_CAPTURE(DecodeStorm, binary, ImplodeLiterals::Binary);
 BENCHMARK_CAPTURE(DecodeOurs, ascii, ImplodeLiterals::Ascii);
 BENCHMARK_CAPTURE(DecodeStorm, ascii, ImplodeLiterals::Ascii);
-BENCHMARK_CAPTURE(EncodeOurs, binary, ImplodeLiterals::Binary)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EncodeStorm, binary, ImplodeLiterals::Binary)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EncodeOurs, ascii, ImplodeLiterals::Ascii)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EncodeStorm, ascii, ImplodeLiterals::Ascii)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeOurs, binary, ImplodeLiterals::Binary, Drawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeStorm, binary, ImplodeLiterals::Binary, Drawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeOurs, ascii, ImplodeLiterals::Ascii, Drawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeStorm, ascii, ImplodeLiterals::Ascii, Drawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeOurs, kit_binary, ImplodeLiterals::Binary, KitDrawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeStorm, kit_binary, ImplodeLiterals::Binary, KitDrawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeOurs, kit_ascii, ImplodeLiterals::Ascii, KitDrawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeStorm, kit_ascii, ImplodeLiterals::Ascii, KitDrawings)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
