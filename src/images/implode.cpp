@@ -465,12 +465,15 @@ private:
   static constexpr std::size_t ChainSize = 8192; // more than the largest dictionary
   static constexpr unsigned PairHashBits = 12;
   static constexpr std::size_t PairHashSize = std::size_t(1) << PairHashBits;
-  static constexpr unsigned MaxChainSteps = 16;
+  static constexpr unsigned MaxChainSteps = 8;
+  // Inside a copy found one position before, the search looks only this far: a longer copy starting
+  // here rarely beats continuing that one.
+  static constexpr unsigned InsideCopyChainSteps = 2;
   static constexpr unsigned RunByteSteps = 16;
   // A copy this long is taken as it is, without weighing the positions it covers.
-  static constexpr unsigned NiceLength = 32;
+  static constexpr unsigned NiceLength = 12;
   // Inside a copy longer than this, the next position continues it instead of searching again.
-  static constexpr unsigned CarryLength = 8;
+  static constexpr unsigned CarryLength = 4;
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
   static constexpr std::uint32_t Unreached = 0xFFFFFFFF;
 
@@ -487,7 +490,7 @@ private:
         found.Set(carried);
         Insert(at);
       } else {
-        FindAndInsert(at, end, found);
+        FindAndInsert(at, end, carried.length >= 3 ? InsideCopyChainSteps : MaxChainSteps, found);
       }
       if (found.Longest() >= NiceLength) {
         const Match& m = found.All().back();
@@ -564,16 +567,17 @@ private:
     heads_->bytes2[PairHash(at)] = std::uint32_t(at + 1);
     if (at + 2 >= size) return;
     const std::uint8_t byte = data_[at];
-    // Positions inside runs are found through the run ends instead (see SearchRunEnds).
-    if (byte != data_[at + 1] || byte != data_[at + 2]) {
-      const std::uint32_t hash = Hash3(at);
-      chains_->bytes3[at % ChainSize] = heads_->bytes3[hash];
-      heads_->bytes3[hash] = std::uint32_t(at + 1);
-    }
+    // Positions inside runs are found through the run ends instead (see SearchRunEnds): such a position
+    // gets a chain entry, but the head passes over it, so no search reaches it. Choosing without a branch
+    // spares the mispredictions of grainy shading.
+    const bool inRun = (byte == data_[at + 1]) & (byte == data_[at + 2]);
+    std::uint32_t& head = heads_->bytes3[Hash3(at)];
+    chains_->bytes3[at % ChainSize] = head;
+    head = inRun ? head : std::uint32_t(at + 1);
     // `at` ends a run of at least three equal bytes: remember it with the run's length.
     if (at < 3) return;
     const std::uint8_t last = data_[at - 1];
-    if (byte == last || data_[at - 2] != last || data_[at - 3] != last) return;
+    if (!((byte != last) & (data_[at - 2] == last) & (data_[at - 3] == last))) return;
     chains_->runLengths[at % ChainSize] = std::uint16_t(RunLengthBefore(at, std::min<std::size_t>(MaxMatchLength, at)));
     const std::uint32_t pair = PairHash(at - 1);
     chains_->runEnds[at % ChainSize] = heads_->runEnds[pair];
@@ -631,9 +635,9 @@ private:
   }
 
   // Walks the chain of positions whose next three bytes hash like those at `at`, nearest first.
-  void SearchChain(std::size_t at, std::size_t limit, Candidates& found) const {
+  void SearchChain(std::size_t at, std::size_t limit, unsigned depth, Candidates& found) const {
     std::uint32_t entry = heads_->bytes3[Hash3(at)];
-    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && found.Longest() < limit; ++steps) {
+    for (unsigned steps = 0; entry != Empty && steps < depth && found.Longest() < limit; ++steps) {
       const std::size_t from = entry - 1;
       const std::size_t distance = at - from;
       if (distance > dictionarySize_) break;
@@ -675,8 +679,9 @@ private:
     }
   }
 
-  // Finds copies for the bytes at `at` that stay before `end`, then `at` joins the tables.
-  void FindAndInsert(std::size_t at, std::size_t end, Candidates& found) {
+  // Finds copies for the bytes at `at` that stay before `end`, looking at most `depth` positions down
+  // the hash chain, then `at` joins the tables.
+  void FindAndInsert(std::size_t at, std::size_t end, unsigned depth, Candidates& found) {
     found.Clear();
     if (at + 2 <= end) {
       const std::size_t limit = std::min<std::size_t>(MaxMatchLength, end - at);
@@ -691,7 +696,7 @@ private:
           if (at > 0 && data_[at - 1] == data_[at]) found.Consider(run, 1);
           SearchRunEnds(at, run, limit, found);
         } else {
-          SearchChain(at, limit, found);
+          SearchChain(at, limit, depth, found);
         }
       }
     }
