@@ -33,6 +33,7 @@ TFacePart::TFacePart(TWindow* parent, const TPalette& palette, std::string_view 
   Attr.Y = 54;
   Attr.W = WindowWidth;
   Attr.H = WindowHeight;
+  // The window is erased with it, which whitens the margins around the grid; Paint covers only the grid.
   SetBkgndColor(PALETTERGB(255, 255, 255));
 }
 
@@ -73,8 +74,6 @@ LRESULT TFacePart::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     Invalidate(false);
     return result;
   }
-  case WM_ERASEBKGND:
-    return 1;
   case WM_VSCROLL:
     OnVScroll(wParam, lParam);
     return 0;

@@ -88,6 +88,16 @@ TEST(Picker, BeardPagesScrollWithinTheirLimits) {
   EXPECT_EQ(picker->Surface().Pixel(8 + 20, 60 + 20), DrawingColor(Beard, 9));
 }
 
+TEST(Picker, TheMarginsAroundTheGridAreWhite) {
+  TEditorScene s;
+  s.kit.WriteCategory(Beard);
+  const auto picker = OpenPicker(s, Beard); // the grid lies at (8, 60), 280 x 130
+  for (const TPoint at : {TPoint{100, 10}, TPoint{100, 220}, TPoint{3, 100}}) {
+    EXPECT_EQ(picker->Surface().Pixel(at.x, at.y), White) << at.x << ", " << at.y;
+  }
+  EXPECT_EQ(picker->Surface().Pixel(8 + 20, 60 + 20), DrawingColor(Beard, 1));
+}
+
 TEST(Picker, DrawingsThatCannotBeLoadedLeaveTheirCellWhite) {
   TEditorScene s;
   s.kit.WriteDrawing(Nose, 2);
