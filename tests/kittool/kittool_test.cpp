@@ -1,6 +1,7 @@
 // @file likoton-kit archive and bmp, run as a program on fixtures made here.
 #include "images/bmpfile.h"
 #include "images/imgarc.h"
+#include "images/le.h"
 #include "platform/sys/files.h"
 
 #include <QImage>
@@ -116,6 +117,25 @@ TEST_F(KitToolTest, ExtractNamedMembersFoundAsTheProgramFindsThem) {
   EXPECT_NE(missing.code, 0);
   EXPECT_NE(missing.err.find("v09009.bmp"), std::string::npos);
   EXPECT_FALSE(Exists("none/V01001.BMP"));
+}
+
+TEST_F(KitToolTest, ExtractWritesNothingWhenAMemberCannotBeDecoded) {
+  auto bytes = BuildImageArchive(Palette(), {{"V01001.BMP", Picture(6, 4, 3)}, {"V01002.BMP", Picture(5, 3, 7)}}, true,
+                                 ImplodeLiterals::Binary, 4096);
+  ASSERT_FALSE(bytes.empty());
+  // The second member's image size is set below what its stream writes.
+  const DWORD second = GetU32(bytes, 16 + 4 * 256 + 8);
+  bytes[second + 14 + 20] = 1;
+  bytes[second + 14 + 21] = bytes[second + 14 + 22] = bytes[second + 14 + 23] = 0;
+  ASSERT_TRUE(WriteFileAtomically(Path("bad.img"), bytes));
+
+  const TRun all = Kit({"archive", "extract", Q("bad.img"), "-o", Q("out")});
+  EXPECT_NE(all.code, 0);
+  EXPECT_NE(all.err.find("V01002.BMP"), std::string::npos) << all.err;
+  EXPECT_FALSE(Exists("out"));
+  const TRun named = Kit({"archive", "extract", Q("bad.img"), "-o", Q("out"), "v01001.bmp", "v01002.bmp"});
+  EXPECT_NE(named.code, 0);
+  EXPECT_FALSE(Exists("out"));
 }
 
 TEST_F(KitToolTest, PackOptionsChooseTheStorage) {

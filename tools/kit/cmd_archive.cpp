@@ -151,6 +151,12 @@ int List(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The member as an indexed picture; none when it does not decode to 1, 4 or 8 bits per pixel.
+std::optional<TDib8> DecodeMember(ImgArc& archive, int member) {
+  const auto block = archive.LoadMemberBlock(member);
+  return block ? Dib8FromBlock(*block) : std::nullopt;
+}
+
 int Extract(const std::vector<std::string>& args) {
   std::string output;
   std::vector<std::string> operands;
@@ -180,19 +186,21 @@ int Extract(const std::vector<std::string>& args) {
       wanted.push_back(member);
     }
   }
-  std::error_code created;
-  std::filesystem::create_directories(output, created);
-  if (created) return KitError("cannot create the directory '" + output + "'");
+  // Every member is checked and decoded before anything is written, so a bad one leaves no output behind.
   for (const int member : wanted) {
     const std::string& name = archive->Name(member);
     // Names come from the file: one that is not a plain file name could write outside the directory.
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
       return KitError("member " + std::to_string(member) + " has a name that is not a file name");
-    const auto block = archive->LoadMemberBlock(member);
-    const auto image = block ? Dib8FromBlock(*block) : std::nullopt;
-    if (!image) return KitError(name + ": the member cannot be decoded");
-    const std::string path = (std::filesystem::path(output) / name).string();
-    if (!WriteBmpFile(path, *image)) return KitError("cannot write '" + path + "'");
+    if (!DecodeMember(*archive, member)) return KitError(name + ": the member cannot be decoded");
+  }
+  std::error_code created;
+  std::filesystem::create_directories(output, created);
+  if (created) return KitError("cannot create the directory '" + output + "'");
+  for (const int member : wanted) {
+    const std::string path = (std::filesystem::path(output) / archive->Name(member)).string();
+    const auto image = DecodeMember(*archive, member);
+    if (!image || !WriteBmpFile(path, *image)) return KitError("cannot write '" + path + "'");
   }
   return 0;
 }
