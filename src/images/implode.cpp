@@ -572,8 +572,10 @@ private:
     // spares the mispredictions of grainy shading.
     const bool inRun = (byte == data_[at + 1]) & (byte == data_[at + 2]);
     std::uint32_t& head = heads_->bytes3[Hash3(at)];
-    chains_->bytes3[at % ChainSize] = head;
-    head = inRun ? head : std::uint32_t(at + 1);
+    const std::uint32_t older = head;
+    chains_->bytes3[at % ChainSize] = older;
+    const std::uint32_t keep = 0u - std::uint32_t(inRun);
+    head = (older & keep) | (std::uint32_t(at + 1) & ~keep);
     // `at` ends a run of at least three equal bytes: remember it with the run's length.
     if (at < 3) return;
     const std::uint8_t last = data_[at - 1];
