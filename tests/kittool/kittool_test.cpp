@@ -138,6 +138,20 @@ TEST_F(KitToolTest, ExtractWritesNothingWhenAMemberCannotBeDecoded) {
   EXPECT_FALSE(Exists("out"));
 }
 
+TEST_F(KitToolTest, ExtractKeepsTheFirstOfTwoMembersOfOneName) {
+  const auto bytes = BuildImageArchive(
+      Palette(), {{"V01001.BMP", Picture(6, 4, 3)}, {"V01001.BMP", Picture(5, 3, 7)}, {"V01002.BMP", Picture(2, 2, 1)}},
+      true, ImplodeLiterals::Binary, 4096);
+  ASSERT_TRUE(WriteFileAtomically(Path("twice.img"), bytes));
+  const TRun run = Kit({"archive", "extract", Q("twice.img"), "-o", Q("out")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("member 1"), std::string::npos) << run.err;
+  const auto first = ReadBmp8(Path("out/V01001.BMP"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->pixels, Picture(6, 4, 3).pixels);
+  EXPECT_TRUE(Exists("out/V01002.BMP"));
+}
+
 TEST_F(KitToolTest, PackOptionsChooseTheStorage) {
   struct Case {
     QStringList options;

@@ -177,8 +177,16 @@ int Extract(const std::vector<std::string>& args) {
 
   std::vector<int> wanted;
   if (operands.size() == 1) {
-    for (int i = 0; i < archive->MemberCount(); ++i)
+    std::set<std::string> seen;
+    for (int i = 0; i < archive->MemberCount(); ++i) {
+      // The program finds only the first member of a name; a later one would overwrite its file.
+      if (!seen.insert(archive->Name(i)).second) {
+        std::fprintf(stderr, "likoton-kit: note: member %d is a second %s, which the program never finds; skipped\n", i,
+                     archive->Name(i).c_str());
+        continue;
+      }
       wanted.push_back(i);
+    }
   } else {
     for (std::size_t i = 1; i < operands.size(); ++i) {
       const int member = archive->FindMember(operands[i]);
