@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -209,6 +210,15 @@ TEST_F(KitToolTest, BmpInfoDescribesTheFile) {
   for (const char* line : {"Windows (40 bytes)", "6 x 4 (bottom-up)", "8 bits per pixel", "colours:       256",
                            "image size:    32 bytes", "BI_RGB", "pixels at offset 1078"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+TEST_F(KitToolTest, BmpInfoGivesTheHeightOfTheMostNegativeTopDownHeader) {
+  TDibBlock block = BlockFromDib8(Picture(2, 2, 1));
+  block.header.biHeight = std::numeric_limits<LONG>::min();
+  ASSERT_TRUE(WriteFileAtomically(Path("tall.bmp"), EncodeBmpFile(block)));
+  const TRun run = Kit({"bmp", "info", Q("tall.bmp")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("2 x 2147483648 (top-down)"), std::string::npos) << run.out;
 }
 
 TEST_F(KitToolTest, ConvertThroughAFilledSlot) {

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -50,7 +51,8 @@ int Info(const std::vector<std::string>& args) {
     std::printf("file header:   no, pixels after the colour table at offset %zu\n", position);
   }
   std::printf("header form:   %s (%u bytes)\n", headerSize == 12 ? "OS/2" : "Windows", headerSize);
-  std::printf("size:          %d x %d (%s)\n", h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight,
+  // Widened before the sign is dropped: the most negative height has no positive counterpart in 32 bits.
+  std::printf("size:          %d x %lld (%s)\n", h.biWidth, std::llabs(static_cast<long long>(h.biHeight)),
               h.biHeight < 0 ? "top-down" : "bottom-up");
   std::printf("depth:         %u bits per pixel\n", unsigned(h.biBitCount));
   std::printf("colours:       %u\n", DibColorCount(h));
