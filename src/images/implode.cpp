@@ -471,7 +471,7 @@ private:
   static constexpr unsigned InsideCopyChainSteps = 2;
   static constexpr unsigned RunByteSteps = 16;
   // A copy this long is taken as it is, without weighing the positions it covers.
-  static constexpr unsigned NiceLength = 12;
+  static constexpr unsigned NiceLength = 6;
   // Inside a copy longer than this, the next position continues it instead of searching again.
   static constexpr unsigned CarryLength = 4;
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
