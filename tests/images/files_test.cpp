@@ -97,6 +97,16 @@ TEST(Files, AtomicWriteReplacesOnlyWhenComplete) {
   EXPECT_EQ(*ReadWholeFile(target, 100), Bytes("second"));
 }
 
+TEST(Files, AtomicWriteKeepsThePermissionsOfTheFileItReplaces) {
+  TScratchDir dir;
+  const std::string target = dir.File("private.por");
+  ASSERT_TRUE(WriteFileAtomically(target, Bytes("first")));
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_TRUE(WriteFileAtomically(target, Bytes("second")));
+  EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 class ProfileTest : public testing::Test {
 protected:
   void SetUp() override {

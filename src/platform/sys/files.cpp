@@ -132,7 +132,11 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     if (descriptor < 0 && errno != EEXIST) return false;
   }
   if (descriptor < 0) return false;
-  const bool written = WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+  // A replaced file keeps its permissions, as it would when written in place.
+  struct stat old {};
+  const bool kept =
+      ::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || ::fchmod(descriptor, old.st_mode & 07777) == 0;
+  const bool written = kept && WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
   const bool closed = ::close(descriptor) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
