@@ -468,6 +468,15 @@ void TBitBltWindow::OnTimer(UINT id) {
 }
 
 void TBitBltWindow::DeletePartAt(TPoint point) {
+  // A delete that comes due while a part or a frame edge is dragged ends the drag first: the dragged part
+  // stays where it was and the mouse is released, so that no drag goes on without its part or its capture.
+  if (leftDrag_ || edgeDrag_) {
+    ReleaseCapture();
+    leftDrag_ = false;
+    HideResizeFrame();
+    SetCursor(ArrowCursor());
+    ComposeExcept(-1);
+  }
   HideResizeFrame();
   const int category = PartAt(point);
   current_ = category;

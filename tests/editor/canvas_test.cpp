@@ -132,6 +132,41 @@ TEST(Canvas, ARightDoubleClickUndoesInsteadOfDeleting) {
   EXPECT_EQ(Part(Nose).priority, 4); // the first click of the pair deleted nothing
 }
 
+TEST(Canvas, ADeleteThatComesDueDuringADragEndsTheDrag) {
+  TEditorScene s;
+  s.Put(Nose, 114, 138);
+  s.Put(Lips, 97, 193);
+  s.display.Click(s.Screen({110, 230}), TMouseButton::Right); // the lips go 200 ms later
+  s.display.MouseDown(s.Screen({130, 160}));
+  s.display.MouseMove(s.Screen({140, 160}));
+  s.display.Advance(200);
+  EXPECT_EQ(Part(Lips).priority, 0);
+  EXPECT_EQ(GetCapture(), HWND{0});
+  EXPECT_EQ(s.display.ShownCursor(), LoadCursor(0, IDC_ARROW));
+  // The nose no longer follows the pointer: no step limit, and it stays where it was.
+  s.display.MouseMove(s.Screen({240, 160}));
+  EXPECT_EQ(GetCursorPos(), s.Screen({240, 160}));
+  s.display.MouseUp(s.Screen({240, 160}));
+  EXPECT_EQ(Part(Nose), (PARTDEF{114, 138, 60, 80, 4, 1}));
+  EXPECT_EQ(s.CanvasPixel({120, 150}), DrawingColor(Nose, 1));
+  EXPECT_EQ(s.ComposedPixel({120, 150}), DrawingColor(Nose, 1));
+  EXPECT_EQ(s.CanvasPixel({180, 150}), White);
+
+  // A frame edge being dragged: the frame goes and the mouse is free again.
+  s.Settle();
+  s.display.DoubleClick(s.Screen({130, 160}));
+  ASSERT_TRUE(s.canvas.ResizeFrameShown());
+  s.Settle();
+  s.display.Click(s.Screen({5, 5}), TMouseButton::Right);
+  s.display.MouseDown(s.Screen({114, 160}));
+  ASSERT_EQ(GetCapture(), s.canvas.GetHandle());
+  s.display.Advance(200);
+  EXPECT_FALSE(s.canvas.ResizeFrameShown());
+  EXPECT_EQ(GetCapture(), HWND{0});
+  s.display.MouseUp(s.Screen({100, 160}));
+  EXPECT_EQ(Part(Nose), (PARTDEF{114, 138, 60, 80, 4, 1}));
+}
+
 TEST(Canvas, ResizeFrameEdgesSwapAndAOnePixelFrameGivesWidthOne) {
   TEditorScene s;
   s.Put(Nose, 114, 138);
