@@ -411,10 +411,6 @@ public:
     matches_[count_++] = {unsigned(length), unsigned(distance)};
   }
   void Clear() { count_ = 0; }
-  void Set(const Match& only) {
-    matches_[0] = only;
-    count_ = 1;
-  }
 
   unsigned Longest() const { return count_ == 0 ? 0 : matches_[count_ - 1].length; }
   std::span<const Match> All() const { return std::span(matches_).first(count_); }
@@ -434,8 +430,8 @@ struct Step {
 };
 
 // The encoder parses optimally: each block of the stream is the cheapest sequence, in exact bits of the
-// fixed codes, of literals and of copies among those that the match search finds. A long copy, and the
-// rest of one, is taken as it comes, which keeps the search away from most bytes of a drawing.
+// fixed codes, of literals and of copies among those that the match search finds. A copy of a few bytes
+// or more is taken as it comes, which keeps the search away from most bytes of a drawing.
 class Encoder {
 public:
   Encoder(std::span<const std::uint8_t> data, bool ascii, unsigned dictionaryBits)
@@ -466,14 +462,12 @@ private:
   static constexpr unsigned PairHashBits = 12;
   static constexpr std::size_t PairHashSize = std::size_t(1) << PairHashBits;
   static constexpr unsigned MaxChainSteps = 8;
-  // Inside a copy found one position before, the search looks only this far: a longer copy starting
-  // here rarely beats continuing that one.
+  // Inside a copy of 4 bytes or more found one position before, the search looks only this far: a longer
+  // copy starting here rarely beats continuing that one.
   static constexpr unsigned InsideCopyChainSteps = 2;
   static constexpr unsigned RunByteSteps = 16;
   // A copy this long is taken as it is, without weighing the positions it covers.
   static constexpr unsigned NiceLength = 6;
-  // Inside a copy longer than this, the next position continues it instead of searching again.
-  static constexpr unsigned CarryLength = 4;
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
   static constexpr std::uint32_t Unreached = 0xFFFFFFFF;
 
@@ -482,22 +476,17 @@ private:
     steps.assign(end - start + 1, Step{Unreached, 0, 0});
     steps[0].cost = 0;
     Candidates found;
-    Match carried; // the longest copy of the previous position, one byte on
+    unsigned previousLongest = 0; // the longest copy found at the position before
     for (std::size_t at = start; at < end;) {
       Step* const here = &steps[at - start];
       Reach(here[1], here->cost + LiteralCost(data_[at]), 1, 0);
-      if (carried.length > CarryLength) {
-        found.Set(carried);
-        Insert(at);
-      } else {
-        FindAndInsert(at, end, carried.length >= 3 ? InsideCopyChainSteps : MaxChainSteps, found);
-      }
+      FindAndInsert(at, end, previousLongest >= 4 ? InsideCopyChainSteps : MaxChainSteps, found);
       if (found.Longest() >= NiceLength) {
         const Match& m = found.All().back();
         Reach(here[m.length], here->cost + MatchCost(m.length, m.distance), m.length, m.distance);
         InsertRange(at + 1, at + m.length);
         at += m.length;
-        carried = {};
+        previousLongest = 0;
         continue;
       }
       unsigned length = 2;
@@ -509,8 +498,7 @@ private:
         for (; length <= m.length; ++length)
           Reach(here[length], copyCost + LengthCodesTable.count[length], length, m.distance);
       }
-      carried = found.Longest() > 0 ? found.All().back() : Match{};
-      if (carried.length > 0) --carried.length;
+      previousLongest = found.Longest();
       ++at;
     }
   }
