@@ -430,7 +430,10 @@ void TBitBltWindow::ApplyResizeFrame() {
 
 // ---- Delete and undo -----------------------------------------------------------------------
 
+// While a part or a frame edge is dragged the right button does nothing: its capture would end the drag's,
+// and a delete or an undo would change the part under the drag.
 void TBitBltWindow::OnRButtonDown(TPoint point) {
+  if (leftDrag_ || edgeDrag_) return;
   CancelTimer(DeleteTimer, deleteTimerPending_);
   rightClick_ = point;
   SetCapture();
@@ -447,6 +450,7 @@ void TBitBltWindow::OnRButtonUp() {
 }
 
 void TBitBltWindow::OnRButtonDblClk() {
+  if (leftDrag_ || edgeDrag_) return;
   CancelTimer(DeleteTimer, deleteTimerPending_);
   Undo();
 }

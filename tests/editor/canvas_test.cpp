@@ -167,6 +167,27 @@ TEST(Canvas, ADeleteThatComesDueDuringADragEndsTheDrag) {
   EXPECT_EQ(Part(Nose), (PARTDEF{114, 138, 60, 80, 4, 1}));
 }
 
+TEST(Canvas, TheRightButtonDoesNothingWhileAPartIsDragged) {
+  TEditorScene s;
+  s.Put(Eyes, 69, 120);
+  s.Put(Nose, 114, 138);
+  s.display.Click(s.Screen({80, 125}), TMouseButton::Right);
+  s.display.Advance(200);
+  ASSERT_EQ(UndoPart.category, Eyes);
+  s.Settle();
+  s.display.MouseDown(s.Screen({130, 160}));
+  s.display.MouseMove(s.Screen({140, 160}));
+  s.display.Click(s.Screen({140, 160}), TMouseButton::Right);
+  s.display.Advance(200);
+  s.display.DoubleClick(s.Screen({140, 160}), TMouseButton::Right);
+  s.display.Advance(200);
+  EXPECT_EQ(GetCapture(), s.canvas.GetHandle());
+  s.display.MouseMove(s.Screen({150, 170}));
+  s.display.MouseUp(s.Screen({150, 170}));
+  EXPECT_EQ(Part(Nose), (PARTDEF{134, 148, 60, 80, 4, 1}));
+  EXPECT_EQ(Part(Eyes).priority, 0); // not undone
+}
+
 TEST(Canvas, ResizeFrameEdgesSwapAndAOnePixelFrameGivesWidthOne) {
   TEditorScene s;
   s.Put(Nose, 114, 138);
