@@ -142,6 +142,25 @@ TEST(Queue, PostedMessagesArriveInPostingOrderAndSentOnesAtOnce) {
                        {a.GetHandle(), WM_USER + 3, 3, 0}}));
 }
 
+TEST(Queue, AMessagePostedWhileInputWaitsIsTakenBeforeTheInput) {
+  TVirtualDisplay display;
+  TLog log;
+  TRecorder w(nullptr, log, {0, 0, 100, 100});
+  w.only = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_USER};
+  w.handler = [&w](UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
+    if (msg == WM_LBUTTONDOWN) {
+      SetCursorPos(50, 50); // queues a mouse move
+      w.PostMessage(WM_USER);
+    }
+    return 0;
+  };
+  ASSERT_TRUE(w.Create());
+  display.Pump();
+  log.clear();
+  display.MouseDown({10, 10});
+  EXPECT_EQ(Messages(log), (std::vector<UINT>{WM_LBUTTONDOWN, WM_USER, WM_MOUSEMOVE}));
+}
+
 TEST(Queue, LParamCarriesPointersAndPackedPoints) {
   TVirtualDisplay display;
   std::string text = "hint";

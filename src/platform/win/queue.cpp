@@ -163,33 +163,31 @@ TTimer* DueTimer(HWND filter, DWORD now) {
 bool TakeMessage(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
   TDesktop& desktop = Desktop();
   const DWORD now = desktop.Host().Now();
-  // Posted messages and input, in the order they came.
-  for (std::size_t i = 0; i < desktop.queue.size();) {
-    TQueued& item = desktop.queue[i];
-    if (item.input) {
-      if (filter || first || last) {
-        ++i;
-        continue;
-      }
-      const TQueued taken = item;
-      desktop.queue.erase(desktop.queue.begin() + std::ptrdiff_t(i));
-      MSG msg;
-      msg.time = taken.msg.time;
-      msg.pt = taken.event.screen;
-      if (TranslateInput(taken.event, taken.msg.time, msg)) {
-        out = msg;
-        if (!remove) desktop.queue.push_front({msg, false, {}});
+  // Posted messages come before input, as in Windows: a message posted while input waits is taken first.
+  for (;;) {
+    for (std::size_t i = 0; i < desktop.queue.size(); ++i) {
+      const TQueued& item = desktop.queue[i];
+      if (!item.input && MatchesWindow(item.msg.hwnd, filter) && InRange(item.msg.message, first, last)) {
+        out = item.msg;
+        if (remove) desktop.queue.erase(desktop.queue.begin() + std::ptrdiff_t(i));
         return true;
       }
-      i = 0; // translation may have posted or removed messages
-      continue;
     }
-    if (MatchesWindow(item.msg.hwnd, filter) && InRange(item.msg.message, first, last)) {
-      out = item.msg;
-      if (remove) desktop.queue.erase(desktop.queue.begin() + std::ptrdiff_t(i));
+    if (filter || first || last) break;
+    const auto input =
+        std::find_if(desktop.queue.begin(), desktop.queue.end(), [](const TQueued& q) { return q.input; });
+    if (input == desktop.queue.end()) break;
+    const TQueued taken = *input;
+    desktop.queue.erase(input);
+    MSG msg;
+    msg.time = taken.msg.time;
+    msg.pt = taken.event.screen;
+    if (TranslateInput(taken.event, taken.msg.time, msg)) {
+      out = msg;
+      if (!remove) desktop.queue.push_front({msg, false, {}});
       return true;
     }
-    ++i;
+    // The event gave no message; its translation may have posted some, which come first again.
   }
   if (desktop.quitPosted && !filter && InRange(WM_QUIT, first, last)) {
     out = MSG{0, WM_QUIT, WPARAM(desktop.quitCode), 0, now, desktop.pointer};
