@@ -442,8 +442,9 @@ void TBitBltWindow::OnRButtonDown(TPoint point) {
 
 void TBitBltWindow::OnRButtonUp() {
   if (!rightDown_) return;
-  ReleaseCapture();
   rightDown_ = false;
+  if (leftDrag_ || edgeDrag_) return; // a drag began while the button was held and keeps the capture
+  ReleaseCapture();
   SetTimer(DeleteTimer, ClickDelayMs);
   deleteTimerPending_ = true;
   SetCursor(ArrowCursor());

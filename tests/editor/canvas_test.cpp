@@ -186,6 +186,17 @@ TEST(Canvas, TheRightButtonDoesNothingWhileAPartIsDragged) {
   s.display.MouseUp(s.Screen({150, 170}));
   EXPECT_EQ(Part(Nose), (PARTDEF{134, 148, 60, 80, 4, 1}));
   EXPECT_EQ(Part(Eyes).priority, 0); // not undone
+
+  // A drag that begins while the right button is held keeps the mouse when the button goes up.
+  s.Settle();
+  s.display.MouseDown(s.Screen({140, 160}), TMouseButton::Right);
+  s.display.MouseDown(s.Screen({140, 160}));
+  s.display.MouseUp(s.Screen({140, 160}), TMouseButton::Right);
+  EXPECT_EQ(GetCapture(), s.canvas.GetHandle());
+  s.display.MouseMove(s.Screen({150, 160}));
+  s.display.Advance(200);
+  s.display.MouseUp(s.Screen({150, 160}));
+  EXPECT_EQ(Part(Nose), (PARTDEF{144, 148, 60, 80, 4, 1}));
 }
 
 TEST(Canvas, ResizeFrameEdgesSwapAndAOnePixelFrameGivesWidthOne) {
