@@ -220,6 +220,22 @@ TEST(Painting, UpdateWindowPaintsAtOnce) {
   EXPECT_EQ(w.paints.size(), 1u);
 }
 
+TEST(Painting, AnAreaInvalidatedAgainWhilePaintingIsPaintedNextTime) {
+  TVirtualDisplay display;
+  TLog log;
+  TRecorder w(nullptr, log, {0, 0, 40, 40});
+  ASSERT_TRUE(w.Create());
+  display.Pump();
+  w.paints.clear();
+  int paints = 0;
+  w.paint = [&w, &paints](TDC&, bool, const TRect& rect) {
+    if (++paints == 1) w.InvalidateRect(rect, false);
+  };
+  w.InvalidateRect({5, 5, 15, 15}, false);
+  display.Pump();
+  EXPECT_EQ(w.paints, (std::vector<TRect>{{5, 5, 15, 15}, {5, 5, 15, 15}}));
+}
+
 TEST(Painting, EraseComesBeforePaintWhenAskedAndTellsPaintWhetherItWasDone) {
   constexpr UINT kPaintCalled = 0xFFFF;
   struct Case {

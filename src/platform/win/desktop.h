@@ -99,7 +99,8 @@ struct TWindowData {
   TBitmap surface; // client area, 8 bits
   TRegion invalid;
   bool eraseNeeded = false;
-  TScrollState scroll; // WS_VSCROLL bar, or the control's own state
+  std::uint64_t paintsBegun = 0; // default WM_PAINT processings, to tell a handler that did not paint
+  TScrollState scroll;           // WS_VSCROLL bar, or the control's own state
   HWND lastActivePopup = 0;
   int iconId = 0;
 

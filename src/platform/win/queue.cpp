@@ -329,10 +329,12 @@ LRESULT DispatchMessage(const MSG& msg) {
   if (msg.message == WM_PAINT) {
     TWindowData* w = desktop.Find(msg.hwnd);
     if (!w) return 0;
-    const TRegion before = w->invalid;
+    const std::uint64_t paintsBefore = w->paintsBegun;
     const LRESULT result = SendMessage(msg.hwnd, WM_PAINT, 0, 0);
-    // A handler that did not paint still validates, or the window would be asked for ever.
-    if (TWindowData* after = desktop.Find(msg.hwnd); after && after->invalid == before) ValidateRect(msg.hwnd, nullptr);
+    // A handler that did not paint still validates, or the window would be asked for ever. What a paint
+    // invalidated again is painted next time.
+    if (TWindowData* after = desktop.Find(msg.hwnd); after && after->paintsBegun == paintsBefore)
+      ValidateRect(msg.hwnd, nullptr);
     return result;
   }
   return SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);

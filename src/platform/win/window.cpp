@@ -172,6 +172,7 @@ private:
 };
 
 void DefaultPaint(TWindowData& w) {
+  ++w.paintsBegun;
   TRegion region = w.invalid;
   const bool erase = w.eraseNeeded;
   w.invalid.Clear();
