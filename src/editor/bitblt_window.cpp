@@ -560,6 +560,8 @@ void TBitBltWindow::OnTakePart(WPARAM categoryParam, LPARAM drawingIndex) {
 }
 
 void TBitBltWindow::OnTakeFace() {
+  // As loading a portrait does: a frame around a part of the old portrait would stretch the new one.
+  HideResizeFrame();
   const HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
   if (const auto file = ReadPortraitBytes(ReferencePortraitFile)) {
     ReadPortraitFile(*file, false, drawings_, PortraitParts, PartBitmaps);

@@ -129,6 +129,24 @@ TEST(ReferenceFaces, ARightClickTakesTheWholeFaceWithoutCheckingDrawingNumbers) 
   EXPECT_EQ(s.frame.hints, (std::vector<THint>{BackgroundHintRecord}));
 }
 
+TEST(ReferenceFaces, TakingTheWholeFaceHidesTheResizeFrame) {
+  TEditorScene s;
+  TPortrait face{};
+  face[Eyes] = {69, 120, 148, 60, 6, 1};
+  s.kit.WriteReferencePortrait(1, face);
+  const auto faces = OpenFaces(s);
+  s.Put(Nose, 114, 138);
+  s.display.DoubleClick(s.Screen({130, 160}));
+  ASSERT_TRUE(s.canvas.ResizeFrameShown());
+  s.Settle();
+  s.display.Click(s.PickerScreen({150, 150}), TMouseButton::Right);
+  EXPECT_FALSE(s.canvas.ResizeFrameShown());
+  // Where the frame's bottom edge was, a drag stretches nothing: the nose went with the old portrait.
+  s.Drag({130, 217}, {{130, 240}});
+  EXPECT_EQ(PortraitParts, face);
+  EXPECT_EQ(s.ComposedPixel({120, 150}), White);
+}
+
 TEST(ReferenceFaces, AMissingPortraitFileChangesNothing) {
   TEditorScene s;
   const auto faces = OpenFaces(s);
