@@ -443,11 +443,12 @@ public:
                                      std::uint8_t(dictionaryBits_)};
     out.reserve(16 + data_.size() / 2);
     BitWriter writer(out);
-    std::vector<Step> steps;
+    // Room for the steps the parse clears beyond the end of a block.
+    const auto steps = std::make_unique_for_overwrite<Step[]>(std::min(data_.size(), BlockSize) + 2 * NiceLength);
     for (std::size_t start = 0; start < data_.size(); start += BlockSize) {
       const std::size_t end = std::min(data_.size(), start + BlockSize);
-      Parse(start, end, steps);
-      Write(start, end, steps, writer);
+      Parse(start, end, steps.get());
+      Write(start, end, steps.get(), writer);
     }
     writer.Put(LengthCodesTable.bits[EndLength], LengthCodesTable.count[EndLength]);
     writer.Finish();
@@ -471,24 +472,36 @@ private:
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
   static constexpr std::uint32_t Unreached = 0xFFFFFFFF;
 
-  // Finds the cheapest steps to every position of the block from `start` to `end`.
-  void Parse(std::size_t start, std::size_t end, std::vector<Step>& steps) {
-    steps.assign(end - start + 1, Step{Unreached, 0, 0});
-    steps[0].cost = 0;
+  // Finds the cheapest steps to every position of the block from `start` to `end`, the step at each
+  // position the parse visits being the cheapest way there. Steps are made ready only ahead of those
+  // positions, so the inside of a copy taken at once is neither cleared nor read.
+  void Parse(std::size_t start, std::size_t end, Step* steps) {
+    steps[0] = {0, 0, 0};
+    std::size_t ready = 1; // steps from here on are not ready yet
     Candidates found;
     unsigned previousLongest = 0; // the longest copy found at the position before
     for (std::size_t at = start; at < end;) {
-      Step* const here = &steps[at - start];
-      Reach(here[1], here->cost + LiteralCost(data_[at]), 1, 0);
+      const std::size_t index = at - start;
+      Step* const here = &steps[index];
       FindAndInsert(at, end, previousLongest >= 4 ? InsideCopyChainSteps : MaxChainSteps, found);
       if (found.Longest() >= NiceLength) {
         const Match& m = found.All().back();
+        // `ready` is at most `index` + NiceLength, so the end of the copy is not ready yet.
+        steps[index + m.length] = {Unreached, 0, 0};
+        ready = index + m.length + 1;
         Reach(here[m.length], here->cost + MatchCost(m.length, m.distance), m.length, m.distance);
         InsertRange(at + 1, at + m.length);
         at += m.length;
         previousLongest = 0;
         continue;
       }
+      // Copies shorter than NiceLength reach at most NiceLength - 1 on. `ready` is already past `index`,
+      // so clearing that many steps from `ready` covers them all, with no branch (and at most
+      // 2 NiceLength - 2 past the end of the block).
+      for (std::size_t i = 0; i < NiceLength - 1; ++i)
+        steps[ready + i] = {Unreached, 0, 0};
+      ready = index + NiceLength;
+      Reach(here[1], here->cost + LiteralCost(data_[at]), 1, 0);
       unsigned length = 2;
       for (const Match& m : found.All()) {
         if (length == 2 && m.distance <= MaxPairDistance)
@@ -509,7 +522,7 @@ private:
 
   // Follows the cheapest steps back from the end of the block, linking each token's start to its end in
   // the cost field (no longer needed), then writes the tokens from the start.
-  void Write(std::size_t start, std::size_t end, std::vector<Step>& steps, BitWriter& writer) const {
+  void Write(std::size_t start, std::size_t end, Step* steps, BitWriter& writer) const {
     for (std::size_t to = end - start; to > 0;) {
       const std::size_t from = to - steps[to].length;
       steps[from].cost = std::uint32_t(to);
