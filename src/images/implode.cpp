@@ -564,15 +564,22 @@ private:
 
   void Insert(std::size_t at) {
     const std::size_t size = data_.size();
-    if (at + 1 >= size) return;
-    heads_->bytes2[PairHash(at)] = std::uint32_t(at + 1);
-    if (at + 2 >= size) return;
+    if (at + 2 < size)
+      Insert(at, PairHash(at), Hash3(at));
+    else if (at + 1 < size)
+      heads_->bytes2[PairHash(at)] = std::uint32_t(at + 1);
+  }
+
+  // Inserts `at`, at least three bytes before the end of the data, whose PairHash is `pair` and whose
+  // Hash3 is `triple`.
+  void Insert(std::size_t at, std::uint32_t pair, std::uint32_t triple) {
+    heads_->bytes2[pair] = std::uint32_t(at + 1);
     const std::uint8_t byte = data_[at];
     // Positions inside runs are found through the run ends instead (see SearchRunEnds): such a position
     // gets a chain entry, but the head passes over it, so no search reaches it. Choosing without a branch
     // spares the mispredictions of grainy shading.
     const bool inRun = (byte == data_[at + 1]) & (byte == data_[at + 2]);
-    std::uint32_t& head = heads_->bytes3[Hash3(at)];
+    std::uint32_t& head = heads_->bytes3[triple];
     const std::uint32_t older = head;
     chains_->bytes3[at % ChainSize] = older;
     const std::uint32_t keep = 0u - std::uint32_t(inRun);
@@ -582,9 +589,9 @@ private:
     const std::uint8_t last = data_[at - 1];
     if (!((byte != last) & (data_[at - 2] == last) & (data_[at - 3] == last))) return;
     chains_->runLengths[at % ChainSize] = std::uint16_t(RunLengthBefore(at, std::min<std::size_t>(MaxMatchLength, at)));
-    const std::uint32_t pair = PairHash(at - 1);
-    chains_->runEnds[at % ChainSize] = heads_->runEnds[pair];
-    heads_->runEnds[pair] = std::uint32_t(at + 1);
+    const std::uint32_t runEnd = PairHash(at - 1);
+    chains_->runEnds[at % ChainSize] = heads_->runEnds[runEnd];
+    heads_->runEnds[runEnd] = std::uint32_t(at + 1);
     chains_->runBytes[at % ChainSize] = heads_->runBytes[last];
     heads_->runBytes[last] = std::uint32_t(at + 1);
   }
@@ -637,9 +644,10 @@ private:
     }
   }
 
-  // Walks the chain of positions whose next three bytes hash like those at `at`, nearest first.
-  void SearchChain(std::size_t at, std::size_t limit, unsigned depth, Candidates& found) const {
-    std::uint32_t entry = heads_->bytes3[Hash3(at)];
+  // Walks the chain of positions whose next three bytes hash like those at `at` (to `triple`), nearest
+  // first.
+  void SearchChain(std::size_t at, std::uint32_t triple, std::size_t limit, unsigned depth, Candidates& found) const {
+    std::uint32_t entry = heads_->bytes3[triple];
     for (unsigned steps = 0; entry != Empty && steps < depth && found.Longest() < limit; ++steps) {
       const std::size_t from = entry - 1;
       const std::size_t distance = at - from;
@@ -686,10 +694,14 @@ private:
   // the hash chain, then `at` joins the tables.
   void FindAndInsert(std::size_t at, std::size_t end, unsigned depth, Candidates& found) {
     found.Clear();
+    // Both hashes serve the search and the insertion.
+    const bool hashed = at + 2 < data_.size();
+    const std::uint32_t pair = at + 1 < data_.size() ? PairHash(at) : 0;
+    const std::uint32_t triple = hashed ? Hash3(at) : 0;
     if (at + 2 <= end) {
       const std::size_t limit = std::min<std::size_t>(MaxMatchLength, end - at);
       // The newest pair is the cheapest copy of two bytes.
-      const std::uint32_t entry = heads_->bytes2[PairHash(at)];
+      const std::uint32_t entry = heads_->bytes2[pair];
       if (entry != Empty && data_[entry - 1] == data_[at] && data_[entry] == data_[at + 1])
         found.Consider(2, at - (entry - 1));
       if (limit >= 3) {
@@ -699,11 +711,14 @@ private:
           if (at > 0 && data_[at - 1] == data_[at]) found.Consider(run, 1);
           SearchRunEnds(at, run, limit, found);
         } else {
-          SearchChain(at, limit, depth, found);
+          SearchChain(at, triple, limit, depth, found);
         }
       }
     }
-    Insert(at);
+    if (hashed)
+      Insert(at, pair, triple);
+    else
+      Insert(at);
   }
 
   void PutLiteral(BitWriter& writer, std::uint8_t byte) const {
