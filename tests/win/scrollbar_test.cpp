@@ -91,6 +91,15 @@ TEST(ScrollBars, DraggingTheThumbTracksAndEndsWithThePosition) {
   EXPECT_EQ(b.w.GetScrollPos(SB_VERT), 0); // the window sets the position itself
 }
 
+TEST(ScrollBars, TheRightButtonNeitherEndsNorRestartsTracking) {
+  Bar b;
+  b.display.MouseDown({90, 20}); // on the thumb
+  b.display.Click({90, 95}, TMouseButton::Right);
+  b.display.MouseMove({90, 44});
+  b.display.MouseUp({90, 44});
+  EXPECT_EQ(b.requests, (Requests{{SB_THUMBTRACK, 5}, {SB_THUMBPOSITION, 5}, {SB_ENDSCROLL, 0}}));
+}
+
 TEST(ScrollBars, PositionsClampIntoTheRange) {
   Bar b;
   struct Case {

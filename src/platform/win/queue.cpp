@@ -86,6 +86,8 @@ bool TranslateInput(const TInputEvent& event, DWORD time, MSG& out) {
   if (event.kind == TInputEvent::Up) desktop.buttons &= ~ButtonMask(event.button);
 
   if (desktop.scrollTracking) {
+    // The bar follows the left button only: the right one neither ends nor restarts its tracking.
+    if (event.kind != TInputEvent::Move && event.button != 0) return false;
     const HWND bar = desktop.scrollTracking;
     const UINT kind = event.kind == TInputEvent::Move ? WM_MOUSEMOVE
                       : event.kind == TInputEvent::Up ? WM_LBUTTONUP
