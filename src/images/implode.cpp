@@ -406,19 +406,24 @@ class Candidates {
 public:
   // Keeps `length` from `distance` back when it is longer than every copy so far and a legal copy.
   void Consider(std::size_t length, std::size_t distance) {
-    if (length <= Longest() || length < 2 || (length == 2 && distance > MaxPairDistance)) return;
+    if (length <= longest_ || length < 2 || (length == 2 && distance > MaxPairDistance)) return;
     if (count_ == Capacity) --count_; // full: the longer copy takes the place of the longest
     matches_[count_++] = {unsigned(length), unsigned(distance)};
+    longest_ = unsigned(length);
   }
-  void Clear() { count_ = 0; }
+  void Clear() {
+    count_ = 0;
+    longest_ = 0;
+  }
 
-  unsigned Longest() const { return count_ == 0 ? 0 : matches_[count_ - 1].length; }
+  unsigned Longest() const { return longest_; } // 0: none
   std::span<const Match> All() const { return std::span(matches_).first(count_); }
 
 private:
   static constexpr std::size_t Capacity = 16;
   std::array<Match, Capacity> matches_;
   std::size_t count_ = 0;
+  unsigned longest_ = 0;
 };
 
 // The cheapest way found to code the bytes of a block up to one position: the cost in bits and the last
