@@ -184,6 +184,27 @@ TEST(Input, HiddenAndDisabledWindowsAreSkippedByHitTesting) {
   EXPECT_EQ(WindowFromPoint({5, 5}), 0u);
 }
 
+TEST(Input, TheBorderOfAWindowGetsTheBorderHitCodeAndNoClientMouseMessages) {
+  Scene s;
+  TRecorder popup(&s.frame, s.log, {20, 20, 60, 60}, WS_POPUP | WS_VISIBLE | WS_BORDER);
+  ASSERT_TRUE(popup.Create());
+  s.display.Pump();
+  s.log.clear();
+  popup.only = {WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+  const HWND p = popup.GetHandle();
+  s.display.MouseMove({20, 30}); // the left border
+  s.display.Click({59, 30});     // the right border
+  s.display.Click({58, 30});     // the client area next to it: a single click
+  EXPECT_EQ(s.log, (TLog{{p, WM_SETCURSOR, p, MAKELPARAM(HTBORDER, WM_MOUSEMOVE)},
+                         {p, WM_SETCURSOR, p, MAKELPARAM(HTBORDER, WM_LBUTTONDOWN)},
+                         {p, WM_SETCURSOR, p, MAKELPARAM(HTBORDER, WM_LBUTTONUP)},
+                         {p, WM_SETCURSOR, p, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+                         {p, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(37, 9)},
+                         {p, WM_SETCURSOR, p, MAKELPARAM(HTCLIENT, WM_LBUTTONUP)},
+                         {p, WM_LBUTTONUP, 0, MAKELPARAM(37, 9)}}));
+  EXPECT_EQ(s.display.ShownCursor(), IDC_ARROW);
+}
+
 TEST(Input, KeysGoToTheFocusWindow) {
   Scene s;
   s.left.only = s.right.only = {WM_KEYDOWN, WM_SETFOCUS, WM_KILLFOCUS};

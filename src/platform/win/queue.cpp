@@ -31,10 +31,11 @@ UINT ButtonMessage(int button, TInputEvent::Kind kind, bool doubleClick) {
 }
 
 // Where a mouse event goes: the capture window, or the window under the pointer, and whether the point
-// lies on a window's non-client scroll bar.
+// lies on a window's non-client scroll bar or border, which get no client-area mouse messages.
 struct TMouseTarget {
   HWND hwnd = 0;
   bool onScrollBar = false;
+  bool onBorder = false;
 };
 
 TMouseTarget MouseTarget(const TInputEvent& event) {
@@ -50,9 +51,9 @@ TMouseTarget MouseTarget(const TInputEvent& event) {
   if (!inClient && ScrollBarVisible(*w)) {
     const TRect onScreen = WindowRectOnScreen(*w);
     const TRect bar = ScrollBarRectInWindow(*w).Offset(onScreen.left, onScreen.top);
-    if (bar.Contains(event.screen)) return {hit, true};
+    if (bar.Contains(event.screen)) return {hit, true, false};
   }
-  return {hit, false};
+  return {hit, false, !inClient};
 }
 
 TPoint BarPoint(HWND hwnd, TPoint screen) {
@@ -113,11 +114,11 @@ bool TranslateInput(const TInputEvent& event, DWORD time, MSG& out) {
       const auto& last = desktop.lastDown;
       const TWindowData* w = desktop.Find(target.hwnd);
       const int dx = std::abs(event.screen.x - last.screen.x), dy = std::abs(event.screen.y - last.screen.y);
-      doubleClick = last.valid && !target.onScrollBar && last.hwnd == target.hwnd && last.button == event.button &&
+      doubleClick = last.valid && last.hwnd == target.hwnd && last.button == event.button &&
                     time - last.time <= GetDoubleClickTime() && dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                     dy <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 && w && (w->object->ClassStyle & CS_DBLCLKS);
-      if (doubleClick)
-        desktop.lastDown.valid = false;
+      if (doubleClick || target.onScrollBar || target.onBorder)
+        desktop.lastDown.valid = false; // a non-client press never pairs with a client one
       else
         desktop.lastDown = {target.hwnd, event.button, time, event.screen, true};
     }
@@ -125,10 +126,11 @@ bool TranslateInput(const TInputEvent& event, DWORD time, MSG& out) {
   }
 
   if (!captured) {
-    const WORD hit = target.onScrollBar ? WORD(HTVSCROLL) : WORD(HTCLIENT);
+    const WORD hit = target.onScrollBar ? WORD(HTVSCROLL) : target.onBorder ? WORD(HTBORDER) : WORD(HTCLIENT);
     SendMessage(target.hwnd, WM_SETCURSOR, target.hwnd, MAKELPARAM(hit, WORD(message)));
     if (!IsWindow(target.hwnd)) return false;
   }
+  if (target.onBorder) return false;
   if (target.onScrollBar) {
     if (event.kind == TInputEvent::Down && event.button == 0)
       ScrollBarMouse(target.hwnd, WM_LBUTTONDOWN, BarPoint(target.hwnd, event.screen));

@@ -97,6 +97,7 @@ inline constexpr WPARAM SC_RESTORE = 0xF120;
 inline constexpr WPARAM HTCAPTION = 2;
 inline constexpr WPARAM HTCLIENT = 1;
 inline constexpr WPARAM HTVSCROLL = 7;
+inline constexpr WPARAM HTBORDER = 18;
 
 // Scroll request codes of WM_VSCROLL.
 inline constexpr WPARAM SB_LINEUP = 0;
