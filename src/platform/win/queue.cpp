@@ -114,10 +114,11 @@ bool TranslateInput(const TInputEvent& event, DWORD time, MSG& out) {
       const auto& last = desktop.lastDown;
       const TWindowData* w = desktop.Find(target.hwnd);
       const int dx = std::abs(event.screen.x - last.screen.x), dy = std::abs(event.screen.y - last.screen.y);
-      doubleClick = last.valid && last.hwnd == target.hwnd && last.button == event.button &&
+      const bool nonClient = target.onScrollBar || target.onBorder;
+      doubleClick = !nonClient && last.valid && last.hwnd == target.hwnd && last.button == event.button &&
                     time - last.time <= GetDoubleClickTime() && dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                     dy <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 && w && (w->object->ClassStyle & CS_DBLCLKS);
-      if (doubleClick || target.onScrollBar || target.onBorder)
+      if (doubleClick || nonClient)
         desktop.lastDown.valid = false; // a non-client press never pairs with a client one
       else
         desktop.lastDown = {target.hwnd, event.button, time, event.screen, true};
