@@ -467,13 +467,13 @@ private:
   static constexpr std::size_t ChainSize = 8192; // more than the largest dictionary
   static constexpr unsigned PairHashBits = 12;
   static constexpr std::size_t PairHashSize = std::size_t(1) << PairHashBits;
-  static constexpr unsigned MaxChainSteps = 8;
+  static constexpr unsigned MaxChainSteps = 24;
   // Inside a copy of 4 bytes or more found one position before, the search looks only this far: a longer
   // copy starting here rarely beats continuing that one.
   static constexpr unsigned InsideCopyChainSteps = 2;
   static constexpr unsigned RunByteSteps = 16;
   // A copy this long is taken as it is, without weighing the positions it covers.
-  static constexpr unsigned NiceLength = 6;
+  static constexpr unsigned NiceLength = 5;
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
   static constexpr std::uint32_t Unreached = 0xFFFFFFFF;
 
