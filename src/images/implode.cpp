@@ -462,7 +462,7 @@ public:
 
 private:
   static constexpr std::size_t BlockSize = std::size_t(1) << 16; // bounds the parse's memory
-  static constexpr unsigned HashBits = 14;
+  static constexpr unsigned HashBits = 13;
   static constexpr std::size_t HashSize = std::size_t(1) << HashBits;
   static constexpr std::size_t ChainSize = 8192; // more than the largest dictionary
   static constexpr unsigned PairHashBits = 12;
