@@ -434,9 +434,9 @@ struct Step {
   std::uint16_t distance;
 };
 
-// The encoder parses optimally: each block of the stream is the cheapest sequence, in exact bits of the
-// fixed codes, of literals and of copies among those that the match search finds. A copy of a few bytes
-// or more is taken as it comes, which keeps the search away from most bytes of a drawing.
+// The encoder parses nearly optimally: each block of the stream is the cheapest sequence, in exact bits of
+// the fixed codes, of literals and of the copies that the match search finds, except that a copy of
+// NiceLength bytes or more is taken as it comes, which keeps the search away from most bytes of a drawing.
 class Encoder {
 public:
   Encoder(std::span<const std::uint8_t> data, bool ascii, unsigned dictionaryBits)
