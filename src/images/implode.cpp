@@ -583,16 +583,16 @@ private:
     // Positions inside runs are found through the run ends instead (see SearchRunEnds): such a position
     // gets a chain entry, but the head passes over it, so no search reaches it. Choosing without a branch
     // spares the mispredictions of grainy shading.
-    const bool inRun = (byte == data_[at + 1]) & (byte == data_[at + 2]);
+    const unsigned inRun = unsigned(byte == data_[at + 1]) & unsigned(byte == data_[at + 2]);
     std::uint32_t& head = heads_->bytes3[triple];
     const std::uint32_t older = head;
     chains_->bytes3[at % ChainSize] = older;
-    const std::uint32_t keep = 0u - std::uint32_t(inRun);
+    const std::uint32_t keep = 0u - inRun;
     head = (older & keep) | (std::uint32_t(at + 1) & ~keep);
     // `at` ends a run of at least three equal bytes: remember it with the run's length.
     if (at < 3) return;
     const std::uint8_t last = data_[at - 1];
-    if (!((byte != last) & (data_[at - 2] == last) & (data_[at - 3] == last))) return;
+    if ((unsigned(byte != last) & unsigned(data_[at - 2] == last) & unsigned(data_[at - 3] == last)) == 0) return;
     chains_->runLengths[at % ChainSize] = std::uint16_t(RunLengthBefore(at, std::min<std::size_t>(MaxMatchLength, at)));
     const std::uint32_t runEnd = PairHash(at - 1);
     chains_->runEnds[at % ChainSize] = heads_->runEnds[runEnd];
