@@ -219,6 +219,8 @@ int TBitBltWindow::CyclePick(int category, TPoint click) {
 }
 
 void TBitBltWindow::ClearPortrait() {
+  // A drag cannot go on without its part (a command may come while the mouse is held).
+  EndDrag();
   PortraitParts = {};
   for (TBitmap& bitmap : PartBitmaps)
     bitmap.Delete();
@@ -472,16 +474,19 @@ void TBitBltWindow::OnTimer(UINT id) {
   }
 }
 
+void TBitBltWindow::EndDrag() {
+  if (!leftDrag_ && !edgeDrag_) return;
+  ReleaseCapture();
+  leftDrag_ = false;
+  HideResizeFrame();
+  SetCursor(ArrowCursor());
+  ComposeExcept(-1);
+}
+
 void TBitBltWindow::DeletePartAt(TPoint point) {
   // A delete that comes due while a part or a frame edge is dragged ends the drag first: the dragged part
   // stays where it was and the mouse is released, so that no drag goes on without its part or its capture.
-  if (leftDrag_ || edgeDrag_) {
-    ReleaseCapture();
-    leftDrag_ = false;
-    HideResizeFrame();
-    SetCursor(ArrowCursor());
-    ComposeExcept(-1);
-  }
+  EndDrag();
   HideResizeFrame();
   const int category = PartAt(point);
   current_ = category;

@@ -74,6 +74,8 @@ private:
 
   void DragEdge(TPoint point);
   void ApplyResizeFrame();
+  // Ends a part or frame-edge drag where it is: the mouse is released and the portrait recomposed.
+  void EndDrag();
   void DeletePartAt(TPoint point);
   void Undo();
   // Starts a new part for `category`: undo keeps its old drawing and record when it has one.

@@ -290,6 +290,22 @@ TEST(Canvas, WhiteIsTransparentAndLaterCategoriesLieOnTop) {
   EXPECT_EQ(s.ComposedPixel({120, 150}), DrawingColor(Nose, 1));
 }
 
+TEST(Canvas, ClearDuringADragEndsTheDrag) {
+  TEditorScene s;
+  s.Put(Nose, 114, 138);
+  s.display.MouseDown(s.Screen({130, 160}));
+  s.display.MouseMove(s.Screen({140, 160}));
+  ASSERT_EQ(GetCapture(), s.canvas.GetHandle());
+  s.canvas.ClearPortrait();
+  EXPECT_EQ(GetCapture(), HWND{0});
+  s.display.MouseMove(s.Screen({160, 160}));
+  s.display.MouseUp(s.Screen({160, 160}));
+  s.display.Pump();
+  EXPECT_EQ(PortraitParts, TPortrait{});
+  EXPECT_FALSE(PortraitModified);
+  EXPECT_EQ(s.CanvasPixel({150, 170}), White);
+}
+
 TEST(Canvas, ClearEmptiesThePortraitAndTheUndo) {
   TEditorScene s;
   s.Put(Nose, 114, 138);
