@@ -7,9 +7,7 @@
 #include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -163,11 +161,3 @@ void BM_PickerPageFromArchive(benchmark::State& state) {
 BENCHMARK(BM_PickerPageFromArchive)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

@@ -3,9 +3,7 @@
 #include "images/imgarc.h"
 #include "platform/sys/files.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -58,11 +56,3 @@ void BM_LoadBmpFile(benchmark::State& state) {
 BENCHMARK(BM_LoadBmpFile);
 
 } // namespace
-
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
