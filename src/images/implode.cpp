@@ -1,4 +1,4 @@
-// @file The implode stream codec: a table-driven decoder and an optimally parsing hash-chain encoder.
+// @file The implode stream codec: a table-driven decoder and a hash-chain encoder.
 #include "images/implode.h"
 
 #include <algorithm>
@@ -186,6 +186,13 @@ constexpr auto LiteralTable = MakeLiteralTables();
 
 // ---- Decoder --------------------------------------------------------------------------------------
 
+std::uint64_t ByteSwap(std::uint64_t v) {
+  std::uint64_t r = 0;
+  for (int i = 0; i < 8; ++i)
+    r = r << 8 | ((v >> (8 * i)) & 0xFF);
+  return r;
+}
+
 // Bits of the input, least significant first. `count` goes negative when a token asked for more bits
 // than the input held; the token is then refused before it writes anything.
 class BitReader {
@@ -218,13 +225,6 @@ public:
   bool Overrun() const { return count_ < 0; }
 
 private:
-  static std::uint64_t ByteSwap(std::uint64_t v) {
-    std::uint64_t r = 0;
-    for (int i = 0; i < 8; ++i)
-      r = r << 8 | ((v >> (8 * i)) & 0xFF);
-    return r;
-  }
-
   const std::uint8_t* next_;
   const std::uint8_t* end_;
   std::uint64_t bits_ = 0;
@@ -343,33 +343,33 @@ ExplodeResult DecodeWithDictionary(unsigned dictionaryBits, BitReader& in, std::
 
 // ---- Encoder --------------------------------------------------------------------------------------
 
-// Appends bits least significant first to a byte vector.
+// Appends bits least significant first to a buffer that has room for 8 bytes beyond the last one written.
 class BitWriter {
 public:
-  explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+  explicit BitWriter(std::uint8_t* out) : out_(out) {}
 
-  // `count` + the bits still held stays below 64: callers put at most 32 bits at a time.
+  // `count` + the bits still held stays below 64: callers put at most 32 bits at a time. Storing all
+  // 8 bytes and advancing by the whole ones needs no branch.
   void Put(std::uint32_t value, unsigned count) {
     bits_ |= std::uint64_t(value) << count_;
     count_ += count;
-    if (count_ >= 32) {
-      for (int i = 0; i < 4; ++i)
-        out_.push_back(std::uint8_t(bits_ >> (8 * i)));
-      bits_ >>= 32;
-      count_ -= 32;
-    }
+    std::uint64_t word = bits_;
+    if constexpr (std::endian::native == std::endian::big) word = ByteSwap(word);
+    std::memcpy(out_, &word, sizeof word);
+    const unsigned whole = count_ / 8;
+    out_ += whole;
+    bits_ >>= 8 * whole;
+    count_ -= 8 * whole;
   }
 
-  // Writes the last partial byte, padded with zero bits.
-  void Finish() {
-    for (; count_ > 0; count_ = count_ > 8 ? count_ - 8 : 0) {
-      out_.push_back(std::uint8_t(bits_));
-      bits_ >>= 8;
-    }
+  // Writes the last partial byte, padded with zero bits; returns the end of the stream.
+  std::uint8_t* Finish() {
+    if (count_ > 0) *out_++ = std::uint8_t(bits_);
+    return out_;
   }
 
 private:
-  std::vector<std::uint8_t>& out_;
+  std::uint8_t* out_;
   std::uint64_t bits_ = 0;
   unsigned count_ = 0;
 };
@@ -400,133 +400,106 @@ struct Match {
   unsigned distance = 0;
 };
 
-// Copies found for one position by increasing length; for each length, the first entry at least that
-// long is the nearest copy found.
-class Candidates {
-public:
-  // Keeps `length` from `distance` back when it is longer than every copy so far and a legal copy.
+// What the search finds at one position: the longest copy of three bytes or more (the nearest of those
+// as long) and the nearest copy of two bytes that a pair's distance code reaches.
+struct Found {
+  Match longest;
+  unsigned pairDistance = 0; // 0: none
+
+  // Keeps `length` (3 or more) from `distance` back when it is longer than every copy so far.
   void Consider(std::size_t length, std::size_t distance) {
-    if (length <= longest_ || length < 2 || (length == 2 && distance > MaxPairDistance)) return;
-    if (count_ == Capacity) --count_; // full: the longer copy takes the place of the longest
-    matches_[count_++] = {unsigned(length), unsigned(distance)};
-    longest_ = unsigned(length);
+    if (length > longest.length && length >= 3) longest = {unsigned(length), unsigned(distance)};
   }
-  void Clear() {
-    count_ = 0;
-    longest_ = 0;
-  }
-
-  unsigned Longest() const { return longest_; } // 0: none
-  std::span<const Match> All() const { return std::span(matches_).first(count_); }
-
-private:
-  static constexpr std::size_t Capacity = 16;
-  std::array<Match, Capacity> matches_;
-  std::size_t count_ = 0;
-  unsigned longest_ = 0;
 };
 
-// The cheapest way found to code the bytes of a block up to one position: the cost in bits and the last
-// token (length 1: a literal).
+// The cheapest way found to code the bytes of a segment up to one position: the cost in bits and the
+// last token (length 1: a literal, 2: a two-byte copy).
 struct Step {
   std::uint32_t cost;
   std::uint16_t length;
   std::uint16_t distance;
 };
 
-// The encoder parses nearly optimally: each block of the stream is the cheapest sequence, in exact bits of
-// the fixed codes, of literals and of the copies that the match search finds, except that a copy of
-// NiceLength bytes or more is taken as it comes, which keeps the search away from most bytes of a drawing.
-class Encoder {
+// The encoder takes each copy of three bytes or more as the search finds it (the longest, and the nearest
+// of those as long), which keeps the search away from most bytes of a drawing. Between such copies it
+// codes the bytes optimally, in exact bits of the fixed codes, as literals and two-byte copies.
+template <bool Ascii, unsigned DictionaryBits> class Encoder {
 public:
-  Encoder(std::span<const std::uint8_t> data, bool ascii, unsigned dictionaryBits)
-      : data_(data), ascii_(ascii), dictionaryBits_(dictionaryBits), dictionarySize_(64u << dictionaryBits),
-        heads_(std::make_unique<Heads>()), chains_(std::make_unique_for_overwrite<Chains>()) {}
+  explicit Encoder(std::span<const std::uint8_t> data)
+      : data_(data), heads_(std::make_unique<Heads>()), chains_(std::make_unique_for_overwrite<Chains>()) {}
 
   std::vector<std::uint8_t> Run() {
-    std::vector<std::uint8_t> out = {std::uint8_t(ascii_ ? LiteralModeAscii : LiteralModeBinary),
-                                     std::uint8_t(dictionaryBits_)};
-    out.reserve(16 + data_.size() / 2);
-    BitWriter writer(out);
-    // Room for the steps the parse clears beyond the end of a block.
-    const auto steps = std::make_unique_for_overwrite<Step[]>(std::min(data_.size(), BlockSize) + 2 * NiceLength);
-    for (std::size_t start = 0; start < data_.size(); start += BlockSize) {
-      const std::size_t end = std::min(data_.size(), start + BlockSize);
-      Parse(start, end, steps.get());
-      Write(start, end, steps.get(), writer);
-    }
+    // A literal takes at most 14 bits and a copy less per byte; the end code and the writer's 8-byte
+    // stores take the rest. The buffer is not cleared: the writer stores every byte it counts.
+    const std::size_t bound = 2 + (data_.size() * 14 + 7) / 8 + 4 + 8;
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+    buffer[0] = std::uint8_t(Ascii ? LiteralModeAscii : LiteralModeBinary);
+    buffer[1] = std::uint8_t(DictionaryBits);
+    BitWriter writer(buffer.get() + 2);
+    Parse(writer);
     writer.Put(LengthCodesTable.bits[EndLength], LengthCodesTable.count[EndLength]);
-    writer.Finish();
-    return out;
+    return std::vector<std::uint8_t>(buffer.get(), writer.Finish());
   }
 
 private:
-  static constexpr std::size_t BlockSize = std::size_t(1) << 16; // bounds the parse's memory
+  static constexpr std::size_t DictionarySize = 64u << DictionaryBits;
   static constexpr unsigned HashBits = 13;
   static constexpr std::size_t HashSize = std::size_t(1) << HashBits;
   static constexpr std::size_t ChainSize = 8192; // more than the largest dictionary
   static constexpr unsigned PairHashBits = 12;
   static constexpr std::size_t PairHashSize = std::size_t(1) << PairHashBits;
   static constexpr unsigned MaxChainSteps = 24;
-  // Inside a copy of 4 bytes or more found one position before, the search looks only this far: a longer
-  // copy starting here rarely beats continuing that one.
-  static constexpr unsigned InsideCopyChainSteps = 2;
   static constexpr unsigned RunByteSteps = 16;
-  // A copy this long is taken as it is, without weighing the positions it covers.
-  static constexpr unsigned NiceLength = 5;
+  // Bounds the steps kept between two long copies; a segment this long is cut and written.
+  static constexpr std::size_t SegmentSize = 4096;
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
   static constexpr std::uint32_t Unreached = 0xFFFFFFFF;
 
-  // Finds the cheapest steps to every position of the block from `start` to `end`, the step at each
-  // position the parse visits being the cheapest way there. Steps are made ready only ahead of those
-  // positions, so the inside of a copy taken at once is neither cleared nor read.
-  void Parse(std::size_t start, std::size_t end, Step* steps) {
+  // Walks the data once. Between long copies, the steps of the current segment record the cheapest way to
+  // each position; a long copy (or a full segment) ends the segment, whose cheapest tokens are then
+  // written. Steps are made ready two ahead of the position, as far as a two-byte copy reaches.
+  void Parse(BitWriter& writer) {
+    const std::size_t end = data_.size();
+    std::array<Step, SegmentSize + 3> steps;
+    std::size_t start = 0; // the position of steps[0]
     steps[0] = {0, 0, 0};
     std::size_t ready = 1; // steps from here on are not ready yet
-    Candidates found;
-    unsigned previousLongest = 0; // the longest copy found at the position before
-    for (std::size_t at = start; at < end;) {
+    for (std::size_t at = 0; at < end;) {
+      if (at - start == SegmentSize) {
+        Write(start, at, steps.data(), writer);
+        start = at;
+        steps[0] = {0, 0, 0};
+        ready = 1;
+      }
       const std::size_t index = at - start;
-      Step* const here = &steps[index];
-      FindAndInsert(at, end, previousLongest >= 4 ? InsideCopyChainSteps : MaxChainSteps, found);
-      if (found.Longest() >= NiceLength) {
-        const Match& m = found.All().back();
-        // `ready` is at most `index` + NiceLength, so the end of the copy is not ready yet.
-        steps[index + m.length] = {Unreached, 0, 0};
-        ready = index + m.length + 1;
-        Reach(here[m.length], here->cost + MatchCost(m.length, m.distance), m.length, m.distance);
-        InsertRange(at + 1, at + m.length);
-        at += m.length;
-        previousLongest = 0;
+      const Found found = FindAndInsert(at, end);
+      if (found.longest.length >= 3) {
+        Write(start, at, steps.data(), writer);
+        PutMatch(writer, found.longest);
+        InsertRange(at + 1, at + found.longest.length);
+        at += found.longest.length;
+        start = at;
+        steps[0] = {0, 0, 0};
+        ready = 1;
         continue;
       }
-      // Copies shorter than NiceLength reach at most NiceLength - 1 on. `ready` is already past `index`,
-      // so clearing that many steps from `ready` covers them all, with no branch (and at most
-      // 2 NiceLength - 2 past the end of the block).
-      for (std::size_t i = 0; i < NiceLength - 1; ++i)
-        steps[ready + i] = {Unreached, 0, 0};
-      ready = index + NiceLength;
+      // `ready` is index + 1 or index + 2 here; clearing two from it covers index + 2, with no branch.
+      steps[ready] = steps[ready + 1] = {Unreached, 0, 0};
+      ready = index + 3;
+      Step* const here = &steps[index];
       Reach(here[1], here->cost + LiteralCost(data_[at]), 1, 0);
-      unsigned length = 2;
-      for (const Match& m : found.All()) {
-        if (length == 2 && m.distance <= MaxPairDistance)
-          Reach(here[2], here->cost + MatchCost(2, m.distance), 2, m.distance);
-        length = std::max(length, 3u);
-        const std::uint32_t copyCost = here->cost + DistanceCost(m.distance);
-        for (; length <= m.length; ++length)
-          Reach(here[length], copyCost + LengthCodesTable.count[length], length, m.distance);
-      }
-      previousLongest = found.Longest();
+      if (found.pairDistance != 0) Reach(here[2], here->cost + MatchCost(2, found.pairDistance), 2, found.pairDistance);
       ++at;
     }
+    Write(start, end, steps.data(), writer);
   }
 
   static void Reach(Step& step, std::uint32_t cost, unsigned length, unsigned distance) {
     if (cost < step.cost) step = {cost, std::uint16_t(length), std::uint16_t(distance)};
   }
 
-  // Follows the cheapest steps back from the end of the block, linking each token's start to its end in
-  // the cost field (no longer needed), then writes the tokens from the start.
+  // Follows the cheapest steps back from `end` to `start`, linking each token's start to its end in the
+  // cost field (no longer needed), then writes the tokens from the start.
   void Write(std::size_t start, std::size_t end, Step* steps, BitWriter& writer) const {
     for (std::size_t to = end - start; to > 0;) {
       const std::size_t from = to - steps[to].length;
@@ -544,16 +517,11 @@ private:
     }
   }
 
-  unsigned LiteralCost(std::uint8_t byte) const { return 1u + (ascii_ ? LiteralCode.length[byte] : 8u); }
+  static unsigned LiteralCost(std::uint8_t byte) { return 1u + (Ascii ? LiteralCode.length[byte] : 8u); }
 
-  unsigned MatchCost(unsigned length, unsigned distance) const {
-    const unsigned lowBits = length == 2 ? 2 : dictionaryBits_;
+  static unsigned MatchCost(unsigned length, unsigned distance) {
+    const unsigned lowBits = length == 2 ? 2 : DictionaryBits;
     return LengthCodesTable.count[length] + DistanceCode.length[(distance - 1) >> lowBits] + lowBits;
-  }
-
-  // The distance part of the cost of a copy of 3 or more bytes.
-  unsigned DistanceCost(unsigned distance) const {
-    return DistanceCode.length[(distance - 1) >> dictionaryBits_] + dictionaryBits_;
   }
 
   std::uint32_t Hash3(std::size_t at) const {
@@ -651,13 +619,14 @@ private:
 
   // Walks the chain of positions whose next three bytes hash like those at `at` (to `triple`), nearest
   // first.
-  void SearchChain(std::size_t at, std::uint32_t triple, std::size_t limit, unsigned depth, Candidates& found) const {
+  void SearchChain(std::size_t at, std::uint32_t triple, std::size_t limit, Found& found) const {
     std::uint32_t entry = heads_->bytes3[triple];
-    for (unsigned steps = 0; entry != Empty && steps < depth && found.Longest() < limit; ++steps) {
+    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && found.longest.length < limit; ++steps) {
       const std::size_t from = entry - 1;
       const std::size_t distance = at - from;
-      if (distance > dictionarySize_) break;
-      const unsigned longest = found.Longest();
+      if (distance > DictionarySize) break;
+      // Only a longer copy than the best so far counts: the byte that would make it longer decides quickly.
+      const unsigned longest = std::max(found.longest.length, 2u);
       if (data_[from + longest] == data_[at + longest]) found.Consider(CommonLength(from, at, limit), distance);
       entry = chains_->bytes3[from % ChainSize];
     }
@@ -666,11 +635,11 @@ private:
   // Inside a run of `run` equal bytes, a copy of the run must start `run` bytes before the end of an
   // earlier run at least as long. Run ends have chains of their own, by the run's byte and by the run's
   // byte and the next, so the search skips the many positions inside runs (a drawing's white).
-  void SearchRunEnds(std::size_t at, std::size_t run, std::size_t limit, Candidates& found) const {
+  void SearchRunEnds(std::size_t at, std::size_t run, std::size_t limit, Found& found) const {
     const std::size_t runEnd = at + run;
     const auto consider = [&](std::size_t end) {
       if (chains_->runLengths[end % ChainSize] < run || data_[end - 1] != data_[at]) return false;
-      const std::size_t longest = found.Longest();
+      const std::size_t longest = found.longest.length;
       if (longest >= limit) return true;
       // Only a longer copy than the best so far counts: the byte that would make it longer decides quickly.
       if (longest >= run && data_[end + longest - run] != data_[at + longest]) return true;
@@ -681,24 +650,23 @@ private:
     std::uint32_t entry = heads_->runBytes[data_[at]];
     for (unsigned steps = 0; entry != Empty && steps < RunByteSteps; ++steps) {
       const std::size_t end = entry - 1;
-      if (runEnd - end > dictionarySize_ || consider(end)) break;
+      if (runEnd - end > DictionarySize || consider(end)) break;
       entry = chains_->runBytes[end % ChainSize];
     }
     if (run == limit) return;
     // Longer copies: the run and then the same bytes.
     entry = heads_->runEnds[PairHash(runEnd - 1)];
-    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && found.Longest() < limit; ++steps) {
+    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && found.longest.length < limit; ++steps) {
       const std::size_t end = entry - 1;
-      if (runEnd - end > dictionarySize_) break;
+      if (runEnd - end > DictionarySize) break;
       consider(end);
       entry = chains_->runEnds[end % ChainSize];
     }
   }
 
-  // Finds copies for the bytes at `at` that stay before `end`, looking at most `depth` positions down
-  // the hash chain, then `at` joins the tables.
-  void FindAndInsert(std::size_t at, std::size_t end, unsigned depth, Candidates& found) {
-    found.Clear();
+  // Finds copies for the bytes at `at` that stay before `end`, then `at` joins the tables.
+  Found FindAndInsert(std::size_t at, std::size_t end) {
+    Found found;
     // Both hashes serve the search and the insertion.
     const bool hashed = at + 2 < data_.size();
     const std::uint32_t pair = at + 1 < data_.size() ? PairHash(at) : 0;
@@ -707,8 +675,9 @@ private:
       const std::size_t limit = std::min<std::size_t>(MaxMatchLength, end - at);
       // The newest pair is the cheapest copy of two bytes.
       const std::uint32_t entry = heads_->bytes2[pair];
-      if (entry != Empty && data_[entry - 1] == data_[at] && data_[entry] == data_[at + 1])
-        found.Consider(2, at - (entry - 1));
+      if (entry != Empty && at - (entry - 1) <= MaxPairDistance && data_[entry - 1] == data_[at] &&
+          data_[entry] == data_[at + 1])
+        found.pairDistance = unsigned(at - (entry - 1));
       if (limit >= 3) {
         const std::size_t run = 1 + CommonLength(at, at + 1, limit - 1);
         if (run >= 3) {
@@ -716,7 +685,7 @@ private:
           if (at > 0 && data_[at - 1] == data_[at]) found.Consider(run, 1);
           SearchRunEnds(at, run, limit, found);
         } else {
-          SearchChain(at, triple, limit, depth, found);
+          SearchChain(at, triple, limit, found);
         }
       }
     }
@@ -724,10 +693,11 @@ private:
       Insert(at, pair, triple);
     else
       Insert(at);
+    return found;
   }
 
   void PutLiteral(BitWriter& writer, std::uint8_t byte) const {
-    if (ascii_)
+    if constexpr (Ascii)
       writer.Put(std::uint32_t(LiteralCode.bits[byte]) << 1, 1u + LiteralCode.length[byte]);
     else
       writer.Put(std::uint32_t(byte) << 1, 9);
@@ -735,16 +705,13 @@ private:
 
   void PutMatch(BitWriter& writer, const Match& match) const {
     writer.Put(LengthCodesTable.bits[match.length], LengthCodesTable.count[match.length]);
-    const unsigned lowBits = match.length == 2 ? 2 : dictionaryBits_;
+    const unsigned lowBits = match.length == 2 ? 2 : DictionaryBits;
     const unsigned symbol = (match.distance - 1) >> lowBits;
     const unsigned low = (match.distance - 1) & ((1u << lowBits) - 1);
     writer.Put(DistanceCode.bits[symbol] | low << DistanceCode.length[symbol], DistanceCode.length[symbol] + lowBits);
   }
 
   std::span<const std::uint8_t> data_;
-  bool ascii_;
-  unsigned dictionaryBits_;
-  std::size_t dictionarySize_;
   // The newest position + 1 (0: none) of each key: the next three bytes, the next two, and for run ends
   // the run's byte and the byte after it, or the run's byte alone.
   struct Heads {
@@ -783,5 +750,13 @@ ExplodeResult Explode(std::span<const std::uint8_t> input, std::span<std::uint8_
 std::vector<std::uint8_t> Implode(std::span<const std::uint8_t> data, ImplodeLiterals literals,
                                   unsigned dictionarySize) {
   const unsigned dictionaryBits = dictionarySize < 2048 ? 4 : dictionarySize < 4096 ? 5 : 6;
-  return Encoder(data, literals == ImplodeLiterals::Ascii, dictionaryBits).Run();
+  const bool ascii = literals == ImplodeLiterals::Ascii;
+  switch (dictionaryBits) {
+  case 4:
+    return ascii ? Encoder<true, 4>(data).Run() : Encoder<false, 4>(data).Run();
+  case 5:
+    return ascii ? Encoder<true, 5>(data).Run() : Encoder<false, 5>(data).Run();
+  default:
+    return ascii ? Encoder<true, 6>(data).Run() : Encoder<false, 6>(data).Run();
+  }
 }
