@@ -48,6 +48,20 @@ TEST_P(AgainstStorm, CopiesFromTheWholeDictionaryAgree) {
   EXPECT_EQ(ours, data);
 }
 
+// The archive's members are drawings coded with a 4096-byte dictionary; ours must come out no larger.
+TEST(AgainstStorm, OurDrawingStreamsAreNoLarger) {
+  for (const ImplodeLiterals literals : {ImplodeLiterals::Binary, ImplodeLiterals::Ascii}) {
+    std::size_t ours = 0;
+    std::size_t theirs = 0;
+    for (std::uint32_t seed = 20; seed < 32; ++seed) {
+      const auto drawing = MakeDrawing(120 + int(seed % 4) * 40, 80 + int(seed % 3) * 50, seed);
+      ours += Implode(drawing, literals, 4096).size();
+      theirs += PeerImplode(drawing, literals, 4096).size();
+    }
+    EXPECT_LE(ours, theirs) << (literals == ImplodeLiterals::Ascii ? "ASCII" : "binary");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllModes, AgainstStorm,
                          testing::Combine(testing::Values(ImplodeLiterals::Binary, ImplodeLiterals::Ascii),
                                           testing::Values(1024u, 2048u, 4096u)));
