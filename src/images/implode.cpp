@@ -412,17 +412,12 @@ struct Found {
   }
 };
 
-// The cheapest way found to code the bytes of a segment up to one position: the cost in bits and the
-// last token (length 1: a literal, 2: a two-byte copy).
-struct Step {
-  std::uint32_t cost;
-  std::uint16_t length;
-  std::uint16_t distance;
-};
-
-// The encoder takes each copy of three bytes or more as the search finds it (the longest, and the nearest
-// of those as long), which keeps the search away from most bytes of a drawing. Between such copies it
-// codes the bytes optimally, in exact bits of the fixed codes, as literals and two-byte copies.
+// The encoder is greedy: at each position it takes the longest copy of three bytes or more that the search
+// finds (the nearest of those as long), else the nearest copy of two bytes in a pair's reach, else a
+// literal. Taking the nearest keeps the distance codes short, so the streams come out a little smaller
+// than those of an exhaustive longest-match search, and a long copy keeps the search away from most bytes
+// of a drawing. With ASCII literals a short copy can cost more than its bytes as literals; it is then not
+// taken.
 template <bool Ascii, unsigned DictionaryBits> class Encoder {
 public:
   explicit Encoder(std::span<const std::uint8_t> data)
@@ -450,71 +445,33 @@ private:
   static constexpr std::size_t PairHashSize = std::size_t(1) << PairHashBits;
   static constexpr unsigned MaxChainSteps = 24;
   static constexpr unsigned RunByteSteps = 16;
-  // Bounds the steps kept between two long copies; a segment this long is cut and written.
-  static constexpr std::size_t SegmentSize = 4096;
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
-  static constexpr std::uint32_t Unreached = 0xFFFFFFFF;
 
-  // Walks the data once. Between long copies, the steps of the current segment record the cheapest way to
-  // each position; a long copy (or a full segment) ends the segment, whose cheapest tokens are then
-  // written. Steps are made ready two ahead of the position, as far as a two-byte copy reaches.
   void Parse(BitWriter& writer) {
     const std::size_t end = data_.size();
-    std::array<Step, SegmentSize + 3> steps;
-    std::size_t start = 0; // the position of steps[0]
-    steps[0] = {0, 0, 0};
-    std::size_t ready = 1; // steps from here on are not ready yet
     for (std::size_t at = 0; at < end;) {
-      if (at - start == SegmentSize) {
-        Write(start, at, steps.data(), writer);
-        start = at;
-        steps[0] = {0, 0, 0};
-        ready = 1;
-      }
-      const std::size_t index = at - start;
       const Found found = FindAndInsert(at, end);
-      if (found.longest.length >= 3) {
-        Write(start, at, steps.data(), writer);
-        PutMatch(writer, found.longest);
-        InsertRange(at + 1, at + found.longest.length);
-        at += found.longest.length;
-        start = at;
-        steps[0] = {0, 0, 0};
-        ready = 1;
+      const Match copy = found.longest.length >= 3 ? found.longest : Match{2, found.pairDistance};
+      if (copy.distance == 0 || !CheaperThanLiterals(copy, at)) {
+        PutLiteral(writer, data_[at]);
+        ++at;
         continue;
       }
-      // `ready` is index + 1 or index + 2 here; clearing two from it covers index + 2, with no branch.
-      steps[ready] = steps[ready + 1] = {Unreached, 0, 0};
-      ready = index + 3;
-      Step* const here = &steps[index];
-      Reach(here[1], here->cost + LiteralCost(data_[at]), 1, 0);
-      if (found.pairDistance != 0) Reach(here[2], here->cost + MatchCost(2, found.pairDistance), 2, found.pairDistance);
-      ++at;
+      PutMatch(writer, copy);
+      InsertRange(at + 1, at + copy.length);
+      at += copy.length;
     }
-    Write(start, end, steps.data(), writer);
   }
 
-  static void Reach(Step& step, std::uint32_t cost, unsigned length, unsigned distance) {
-    if (cost < step.cost) step = {cost, std::uint16_t(length), std::uint16_t(distance)};
-  }
-
-  // Follows the cheapest steps back from `end` to `start`, linking each token's start to its end in the
-  // cost field (no longer needed), then writes the tokens from the start.
-  void Write(std::size_t start, std::size_t end, Step* steps, BitWriter& writer) const {
-    for (std::size_t to = end - start; to > 0;) {
-      const std::size_t from = to - steps[to].length;
-      steps[from].cost = std::uint32_t(to);
-      to = from;
-    }
-    for (std::size_t at = 0; at < end - start;) {
-      const std::size_t to = steps[at].cost;
-      const Step& token = steps[to];
-      if (token.length == 1)
-        PutLiteral(writer, data_[start + at]);
-      else
-        PutMatch(writer, {token.length, token.distance});
-      at = to;
-    }
+  // Binary literals take 9 bits a byte, more than any copy of two bytes or more. ASCII literals of
+  // frequent letters take as few as 5, so there a copy of two or three bytes is weighed.
+  bool CheaperThanLiterals(const Match& copy, std::size_t at) const {
+    if constexpr (!Ascii) return true;
+    if (copy.length > 3) return true;
+    unsigned literals = 0;
+    for (unsigned i = 0; i < copy.length; ++i)
+      literals += LiteralCost(data_[at + i]);
+    return MatchCost(copy.length, copy.distance) < literals;
   }
 
   static unsigned LiteralCost(std::uint8_t byte) { return 1u + (Ascii ? LiteralCode.length[byte] : 8u); }
