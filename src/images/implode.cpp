@@ -514,14 +514,14 @@ private:
     chains_->bytes3[at % ChainSize] = older;
     const std::uint32_t keep = 0u - inRun;
     head = (older & keep) | (std::uint32_t(at + 1) & ~keep);
-    // `at` ends a run of at least three equal bytes: remember it with the run's length.
+    // `at` ends a run of at least three equal bytes: it joins the run-end chains.
     if (at < 3) return;
     const std::uint8_t last = data_[at - 1];
-    if ((unsigned(byte != last) & unsigned(data_[at - 2] == last) & unsigned(data_[at - 3] == last)) == 0) return;
-    chains_->runLengths[at % ChainSize] = std::uint16_t(RunLengthBefore(at, std::min<std::size_t>(MaxMatchLength, at)));
-    const std::uint32_t runEnd = PairHash(at - 1);
-    chains_->runEnds[at % ChainSize] = heads_->runEnds[runEnd];
-    heads_->runEnds[runEnd] = std::uint32_t(at + 1);
+    const unsigned runEnd = unsigned(byte != last) & unsigned(data_[at - 2] == last) & unsigned(data_[at - 3] == last);
+    if (runEnd == 0) return;
+    const std::uint32_t ends = PairHash(at - 1);
+    chains_->runEnds[at % ChainSize] = heads_->runEnds[ends];
+    heads_->runEnds[ends] = std::uint32_t(at + 1);
     chains_->runBytes[at % ChainSize] = heads_->runBytes[last];
     heads_->runBytes[last] = std::uint32_t(at + 1);
   }
@@ -542,23 +542,6 @@ private:
       n += 8;
     }
     while (n < limit && a[n] == b[n])
-      ++n;
-    return n;
-  }
-
-  // How many bytes just before `end` equal the one at `end - 1`, at most `most`.
-  std::size_t RunLengthBefore(std::size_t end, std::size_t most) const {
-    const std::uint8_t byte = data_[end - 1];
-    std::size_t n = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      const std::uint64_t repeated = byte * 0x0101010101010101u;
-      for (; n + 8 <= most; n += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data_.data() + end - n - 8, 8);
-        if (word != repeated) return n + std::size_t(std::countl_zero(word ^ repeated) / 8);
-      }
-    }
-    while (n < most && data_[end - 1 - n] == byte)
       ++n;
     return n;
   }
@@ -591,16 +574,22 @@ private:
 
   // Inside a run of `run` equal bytes, a copy of the run must start `run` bytes before the end of an
   // earlier run at least as long. Run ends have chains of their own, by the run's byte and by the run's
-  // byte and the next, so the search skips the many positions inside runs (a drawing's white).
+  // byte and the next, so the search skips the many positions inside runs (a drawing's white). Whether
+  // the earlier run is long enough is seen in comparing the copy itself; `consider` says whether the
+  // copy covers the whole run.
   void SearchRunEnds(std::size_t at, std::size_t run, std::size_t limit, Found& found) const {
     const std::size_t runEnd = at + run;
     const auto consider = [&](std::size_t end) {
-      if (chains_->runLengths[end % ChainSize] < run || data_[end - 1] != data_[at]) return false;
+      if (end < run) return false;
+      const std::size_t from = end - run;
       const std::size_t longest = found.longest.length;
       if (longest >= limit) return true;
       // Only a longer copy than the best so far counts: the byte that would make it longer decides quickly.
-      if (longest >= run && data_[end + longest - run] != data_[at + longest]) return true;
-      found.Consider(run + CommonLength(end, runEnd, limit - run), runEnd - end);
+      if (longest >= run && data_[from + longest] != data_[at + longest]) return true;
+      if (data_[from] != data_[at]) return false;
+      const std::size_t length = CommonLength(from, at, limit);
+      if (length < run) return false;
+      found.Consider(length, at - from);
       return true;
     };
     // The nearest copy of the whole run.
@@ -630,11 +619,6 @@ private:
     const std::uint32_t triple = hashed ? Hash3(at) : 0;
     if (at + 2 <= end) {
       const std::size_t limit = std::min<std::size_t>(MaxMatchLength, end - at);
-      // The newest pair is the cheapest copy of two bytes.
-      const std::uint32_t entry = heads_->bytes2[pair];
-      if (entry != Empty && at - (entry - 1) <= MaxPairDistance && data_[entry - 1] == data_[at] &&
-          data_[entry] == data_[at + 1])
-        found.pairDistance = unsigned(at - (entry - 1));
       if (limit >= 3) {
         const std::size_t run = 1 + CommonLength(at, at + 1, limit - 1);
         if (run >= 3) {
@@ -645,6 +629,11 @@ private:
           SearchChain(at, triple, limit, found);
         }
       }
+      // Else the newest pair, the cheapest copy of two bytes.
+      const std::uint32_t entry = heads_->bytes2[pair];
+      if (found.longest.length == 0 && entry != Empty && at - (entry - 1) <= MaxPairDistance &&
+          data_[entry - 1] == data_[at] && data_[entry] == data_[at + 1])
+        found.pairDistance = unsigned(at - (entry - 1));
     }
     if (hashed)
       Insert(at, pair, triple);
@@ -677,13 +666,12 @@ private:
     std::array<std::uint32_t, PairHashSize> runEnds;
     std::array<std::uint32_t, 256> runBytes;
   };
-  // For each position of the window, the next older one of the same key, and the length of the run that
-  // ends there. Only entries of positions already inserted are read, so these start uninitialised.
+  // For each position of the window, the next older one of the same key. Only entries of positions already
+  // inserted are read, so these start uninitialised.
   struct Chains {
     std::array<std::uint32_t, ChainSize> bytes3;
     std::array<std::uint32_t, ChainSize> runEnds;
     std::array<std::uint32_t, ChainSize> runBytes;
-    std::array<std::uint16_t, ChainSize> runLengths;
   };
   std::unique_ptr<Heads> heads_;
   std::unique_ptr<Chains> chains_;
