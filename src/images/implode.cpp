@@ -561,15 +561,19 @@ private:
   // first.
   void SearchChain(std::size_t at, std::uint32_t triple, std::size_t limit, Found& found) const {
     std::uint32_t entry = heads_->bytes3[triple];
-    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && found.longest.length < limit; ++steps) {
+    Match best = found.longest;
+    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps; ++steps) {
       const std::size_t from = entry - 1;
       const std::size_t distance = at - from;
       if (distance > DictionarySize) break;
-      // Only a longer copy than the best so far counts: the byte that would make it longer decides quickly.
-      const unsigned longest = std::max(found.longest.length, 2u);
-      if (data_[from + longest] == data_[at + longest]) found.Consider(CommonLength(from, at, limit), distance);
+      // Every candidate is measured and the longer one kept by a select, not a branch: in shading, whether
+      // a candidate is longer is as good as random. On a tie the nearer one, found first, stays.
+      const unsigned length = unsigned(CommonLength(from, at, limit));
+      best = length > best.length ? Match{length, unsigned(distance)} : best;
+      if (length == limit) break;
       entry = chains_->bytes3[from % ChainSize];
     }
+    found.Consider(best.length, best.distance);
   }
 
   // Inside a run of `run` equal bytes, a copy of the run must start `run` bytes before the end of an
