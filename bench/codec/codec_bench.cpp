@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -162,6 +163,52 @@ void EncodeStorm(benchmark::State& state, ImplodeLiterals literals, Corpus corpu
   state.counters["encoded"] = double(encoded);
 }
 
+// Both encoders on each drawing in turn, the one that goes first alternating, so that a slower moment of
+// a shared machine falls on both alike: the speed and size ratios are the figures to read.
+void EncodeSideBySide(benchmark::State& state, ImplodeLiterals literals, Corpus corpus) {
+  if (corpus().empty()) {
+    state.SkipWithError("no kit archive: build the likoton-kit target's data first");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  StormCodec storm;
+  std::vector<std::uint8_t> theirStream;
+  Clock::duration ourTime{};
+  Clock::duration theirTime{};
+  std::size_t ourSize = 0;
+  std::size_t theirSize = 0;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    ourSize = theirSize = 0;
+    for (const auto& d : corpus()) {
+      const auto ours = [&] {
+        const auto start = Clock::now();
+        const auto stream = Implode(d, literals, 4096);
+        benchmark::DoNotOptimize(stream.data());
+        ourTime += Clock::now() - start;
+        ourSize += stream.size();
+      };
+      const auto theirs = [&] {
+        const auto start = Clock::now();
+        storm.Implode(d, literals, 4096, theirStream);
+        benchmark::DoNotOptimize(theirStream.data());
+        theirTime += Clock::now() - start;
+        theirSize += theirStream.size();
+      };
+      if (oursFirst) {
+        ours();
+        theirs();
+      } else {
+        theirs();
+        ours();
+      }
+      oursFirst = !oursFirst;
+    }
+  }
+  state.counters["speed_ratio"] = double(theirTime.count()) / double(ourTime.count());
+  state.counters["size_ratio"] = double(ourSize) / double(theirSize);
+}
+
 BENCHMARK_CAPTURE(DecodeOurs, binary, ImplodeLiterals::Binary);
 BENCHMARK_CAPTURE(DecodeStorm, binary, ImplodeLiterals::Binary);
 BENCHMARK_CAPTURE(DecodeOurs, ascii, ImplodeLiterals::Ascii);
@@ -174,6 +221,10 @@ BENCHMARK_CAPTURE(EncodeOurs, kit_binary, ImplodeLiterals::Binary, KitDrawings)-
 BENCHMARK_CAPTURE(EncodeStorm, kit_binary, ImplodeLiterals::Binary, KitDrawings)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EncodeOurs, kit_ascii, ImplodeLiterals::Ascii, KitDrawings)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EncodeStorm, kit_ascii, ImplodeLiterals::Ascii, KitDrawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeSideBySide, binary, ImplodeLiterals::Binary, Drawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeSideBySide, ascii, ImplodeLiterals::Ascii, Drawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeSideBySide, kit_binary, ImplodeLiterals::Binary, KitDrawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeSideBySide, kit_ascii, ImplodeLiterals::Ascii, KitDrawings)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
