@@ -526,6 +526,22 @@ private:
     heads_->runBytes[last] = std::uint32_t(at + 1);
   }
 
+  // CommonLength for the chain's candidates: most of them end within eight bytes in shading, and those are
+  // measured in one step, with no loop to leave.
+  std::size_t PrefixLength(std::size_t from, std::size_t at, std::size_t limit) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (limit >= 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, data_.data() + from, 8);
+        std::memcpy(&y, data_.data() + at, 8);
+        if (x != y) return std::size_t(std::countr_zero(x ^ y) / 8);
+        return 8 + CommonLength(from + 8, at + 8, limit - 8);
+      }
+    }
+    return CommonLength(from, at, limit);
+  }
+
   std::size_t CommonLength(std::size_t from, std::size_t at, std::size_t limit) const {
     const std::uint8_t* a = data_.data() + from;
     const std::uint8_t* b = data_.data() + at;
@@ -568,7 +584,7 @@ private:
       if (distance > DictionarySize) break;
       // Every candidate is measured and the longer one kept by a select, not a branch: in shading, whether
       // a candidate is longer is as good as random. On a tie the nearer one, found first, stays.
-      const unsigned length = unsigned(CommonLength(from, at, limit));
+      const unsigned length = unsigned(PrefixLength(from, at, limit));
       best = length > best.length ? Match{length, unsigned(distance)} : best;
       if (length == limit) break;
       entry = chains_->bytes3[from % ChainSize];
