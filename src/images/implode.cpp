@@ -401,7 +401,7 @@ struct Match {
 };
 
 // What the search finds at one position: the longest copy of three bytes or more (the nearest of those
-// as long) and the nearest copy of two bytes that a pair's distance code reaches.
+// as long) or, when there is none, the nearest copy of two bytes that a pair's distance code reaches.
 struct Found {
   Match longest;
   unsigned pairDistance = 0; // 0: none
@@ -414,10 +414,9 @@ struct Found {
 
 // The encoder is greedy: at each position it takes the longest copy of three bytes or more that the search
 // finds (the nearest of those as long), else the nearest copy of two bytes in a pair's reach, else a
-// literal. Taking the nearest keeps the distance codes short, so the streams come out a little smaller
-// than those of an exhaustive longest-match search, and a long copy keeps the search away from most bytes
-// of a drawing. With ASCII literals a short copy can cost more than its bytes as literals; it is then not
-// taken.
+// literal. Taking the nearest keeps the distance codes short, and a long copy keeps the search away from
+// most bytes of a drawing. With ASCII literals a short copy can cost more than its bytes as literals; it
+// is then not taken.
 template <bool Ascii, unsigned DictionaryBits> class Encoder {
 public:
   explicit Encoder(std::span<const std::uint8_t> data)
