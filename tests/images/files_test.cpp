@@ -157,3 +157,41 @@ TEST_F(ProfileTest, MissingFileGivesTheDefault) {
 }
 
 } // namespace
+
+namespace {
+
+// Every line that a text-mode read gives, each as fgets stored it.
+std::vector<std::string> TextLines(std::string_view bytes, std::size_t bufferSize) {
+  const auto data = Bytes(bytes);
+  auto file = TTextFile::FromBytes(data);
+  std::vector<std::string> lines;
+  std::vector<char> buffer(bufferSize);
+  while (const std::size_t n = file->GetLine(buffer))
+    lines.emplace_back(buffer.data(), n);
+  return lines;
+}
+
+TEST(TextFiles, ReadAsTextModeReadsThem) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(TextLines("a,b\r\nc\r\n", 512), (Lines{"a,b\n", "c\n"})); // CR LF reads as LF
+  EXPECT_EQ(TextLines("a\rb\r\r\n", 512), (Lines{"a\rb\r\n"}));       // only a CR before LF goes
+  EXPECT_EQ(TextLines("last", 512), (Lines{"last"}));                 // no line feed at the end
+  EXPECT_EQ(TextLines("one\n\x1Atwo\n", 512), (Lines{"one\n"}));      // Ctrl-Z ends the text
+  EXPECT_EQ(TextLines("abcdef\n", 4), (Lines{"abc", "def", "\n"}));   // fgets cuts at the buffer
+  EXPECT_EQ(TextLines(std::string_view("a\0b\nc", 5), 512), (Lines{std::string("a\0b\n", 4), "c"}));
+  EXPECT_EQ(TextLines("", 512), Lines{});
+  EXPECT_EQ(TextLines("abc", 1), Lines{}); // no room for a character
+}
+
+TEST(TextFiles, OpenByDataPath) {
+  TScratchDir dir;
+  dir.Write("Collag/Titul.scr", Bytes("x\r\n"));
+  auto file = TTextFile::Open(dir.Path().string() + "/collag\\titul.scr");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->GetChar(), 'x');
+  EXPECT_EQ(file->GetChar(), '\n');
+  EXPECT_EQ(file->GetChar(), -1);
+  EXPECT_FALSE(TTextFile::Open(dir.Path().string() + "/collag\\missing.scr"));
+}
+
+} // namespace

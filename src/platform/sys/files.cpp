@@ -145,6 +145,46 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   return true;
 }
 
+// A text file is read whole: the program's text files are small, and a larger one is refused.
+constexpr std::size_t kMaxTextFileBytes = 64u << 20;
+
+std::unique_ptr<TTextFile> TTextFile::Open(std::string_view path) {
+  auto bytes = ReadWholeFile(path, kMaxTextFileBytes);
+  if (!bytes) return nullptr;
+  return std::unique_ptr<TTextFile>(new TTextFile(std::move(*bytes)));
+}
+
+std::unique_ptr<TTextFile> TTextFile::FromBytes(std::span<const std::uint8_t> bytes) {
+  return std::unique_ptr<TTextFile>(new TTextFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+}
+
+TTextFile::~TTextFile() = default;
+
+int TTextFile::GetChar() {
+  if (position_ >= bytes_.size()) return -1;
+  std::uint8_t c = bytes_[position_];
+  if (c == 0x1A) {
+    position_ = bytes_.size();
+    return -1;
+  }
+  if (c == '\r' && position_ + 1 < bytes_.size() && bytes_[position_ + 1] == '\n') c = bytes_[++position_];
+  ++position_;
+  return c;
+}
+
+std::size_t TTextFile::GetLine(std::span<char> buffer) {
+  if (buffer.size() < 2) return 0;
+  std::size_t length = 0;
+  while (length + 1 < buffer.size()) {
+    const int c = GetChar();
+    if (c < 0) break;
+    buffer[length++] = char(c);
+    if (c == '\n') break;
+  }
+  if (length > 0) buffer[length] = '\0';
+  return length;
+}
+
 std::string GetCurrentDir() {
   std::error_code error;
   auto directory = std::filesystem::current_path(error);

@@ -45,6 +45,28 @@ private:
   std::uint64_t size_;
 };
 
+// A file read as the C library reads one opened in text mode ("rt"): a CR directly before an LF is
+// dropped, so CR LF line ends read as LF, and a Ctrl-Z (0x1A) ends the text.
+class TTextFile {
+public:
+  static std::unique_ptr<TTextFile> Open(std::string_view path); // by data path; null when it cannot be opened
+  static std::unique_ptr<TTextFile> FromBytes(std::span<const std::uint8_t> bytes); // the bytes as a file
+  TTextFile(const TTextFile&) = delete;
+  TTextFile& operator=(const TTextFile&) = delete;
+  ~TTextFile();
+
+  int GetChar(); // the next character as 0-255, or -1 at the end
+  // fgets: up to `buffer.size() - 1` characters, stopping after a line feed, then a zero byte. Returns
+  // how many characters were stored (a line may hold zero bytes); 0, with the buffer untouched, when the
+  // text has ended before any character or the buffer has no room for one.
+  std::size_t GetLine(std::span<char> buffer);
+
+private:
+  explicit TTextFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::vector<std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
 std::string GetCurrentDir();
 bool SetCurrentDir(const std::string& directory);
 
