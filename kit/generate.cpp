@@ -6,6 +6,7 @@
 #include "editor/portrait_file.h"
 #include "faces.h"
 #include "images/imgarc.h"
+#include "interface.h"
 #include "palette.h"
 #include "platform/sys/files.h"
 #include "portrait.h"
@@ -76,6 +77,9 @@ bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
       !CopyFontFile(LIKOTON_SERIF_BOLD, out / KitFontBoldName, error) ||
       !CopyFontFile(LIKOTON_SERIF_LICENSE, out / KitFontLicenseName, error))
     return false;
+
+  for (const KitBitmapFile& file : KitPanelBitmaps())
+    if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
 
   if (options.loose) {
     for (const TArchiveMember& member : members) {

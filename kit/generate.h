@@ -9,7 +9,8 @@ struct KitGenerateOptions {
   unsigned threads = 0; // 0: one per processor
 };
 
-// Writes lkt.img, the fonts with their licence, and collag/v000NN.hsp and .por; with `loose` also
+// Writes lkt.img, the fonts with their licence, collag/v000NN.hsp and .por, and the interface art
+// (interfac/); with `loose` also
 // PARTnn/vccnnn.bmp. Every file goes through a temporary file. False with `error` set on failure.
 bool GenerateKit(const KitGenerateOptions& options, std::string& error);
 

@@ -239,10 +239,17 @@ TEST(Kit, GeneratorIsDeterministic) {
   const auto dir = std::filesystem::temp_directory_path() / ("likoton-kit-test-" + std::to_string(::getpid()));
   std::string error;
   ASSERT_TRUE(GenerateKit({dir.string(), true, 2}, error)) << error;
-  int compared = 0;
+  std::set<std::string> madeFiles, builtFiles;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(KitDir))
+    if (entry.is_regular_file()) builtFiles.insert(std::filesystem::relative(entry.path(), KitDir).string());
+  int looseFiles = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     const auto relative = std::filesystem::relative(entry.path(), dir).string();
+    if (relative.starts_with("PART"))
+      ++looseFiles;
+    else
+      madeFiles.insert(relative);
     const auto made = ReadWholeFile(entry.path().string(), std::size_t{16} << 20);
     ASSERT_TRUE(made.has_value()) << relative;
     if (relative.starts_with("PART")) {
@@ -268,8 +275,9 @@ TEST(Kit, GeneratorIsDeterministic) {
     } else {
       EXPECT_EQ(*made, ReadKitFile(relative)) << relative;
     }
-    ++compared;
   }
-  EXPECT_EQ(compared, 4 + 2 * ReferenceFaceCount + 589 + ReferenceFaceCount);
+  // The same files as the build's kit, and every drawing and reference picture loose.
+  EXPECT_EQ(madeFiles, builtFiles);
+  EXPECT_EQ(looseFiles, 589 + ReferenceFaceCount);
   std::filesystem::remove_all(dir);
 }
