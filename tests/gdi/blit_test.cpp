@@ -147,11 +147,19 @@ TEST_F(GdiTest, BlitIsClippedToTargetAndClipRectangle) {
   EXPECT_EQ(dst.dc.ClipBox(), (TRect{0, 0, 4, 3}));
 }
 
-TEST_F(GdiTest, SourceOutsideItsBitmapReadsAsZero) {
+TEST_F(GdiTest, WhereTheSourceRunsPastItsBitmapNothingIsCopied) {
   TCanvas src(2, 2, 8, {1, 2, 3, 4}), dst(4, 4);
   dst.Fill(9);
   dst.dc.BitBlt(0, 0, 4, 4, src.dc, -1, -1, SRCCOPY);
-  EXPECT_EQ(Hex(dst.All()), "0 0 0 0 0 1 2 0 0 3 4 0 0 0 0 0");
+  EXPECT_EQ(Hex(dst.All()), "9 9 9 9 9 1 2 9 9 3 4 9 9 9 9 9");
+  std::vector<TRect> changed;
+  dst.dc.State().changed = [&](const TRect& r) { changed.push_back(r); };
+  dst.dc.BitBlt(0, 0, 4, 4, src.dc, 2, 0, SRCINVERT); // wholly outside: the destination is not touched
+  EXPECT_EQ(Hex(dst.All()), "9 9 9 9 9 1 2 9 9 3 4 9 9 9 9 9");
+  EXPECT_TRUE(changed.empty());
+  TCanvas mono(2, 1, 1, {1, 0});
+  dst.dc.BitBlt(3, 3, 2, 2, mono.dc, 0, 0, SRCCOPY); // clipped by the destination and the source alike
+  EXPECT_EQ(Hex(dst.Row(3)), "9 9 9 ff");
 }
 
 TEST_F(GdiTest, NegativeExtentsNameTheOtherCorner) {
@@ -209,8 +217,11 @@ TEST_F(GdiTest, StretchBltWithinOneBitmapReadsTheOldPicture) {
   c.dc.StretchBlt(1, 0, 5, 1, c.dc, 0, 0, 3, 1, SRCCOPY);
   EXPECT_EQ(Hex(c.Row(0)), "1 1 1 2 2 3");
   TCanvas d(2, 3, 8, {1, 2, 3, 4, 5, 6});
-  d.dc.StretchBlt(0, 0, 2, 3, d.dc, 0, 1, 2, 3, SRCCOPY); // the last source row lies outside
-  EXPECT_EQ(Hex(d.All()), "3 4 5 6 0 0");
+  d.dc.StretchBlt(0, 0, 2, 3, d.dc, 0, 1, 2, 3, SRCCOPY); // unstretched: the last row lies outside, copies nothing
+  EXPECT_EQ(Hex(d.All()), "3 4 5 6 5 6");
+  TCanvas e(2, 3, 8, {1, 2, 3, 4, 5, 6});
+  e.dc.StretchBlt(0, 0, 2, 3, e.dc, 0, 1, 2, 6, SRCCOPY); // stretched: rows 1, 3, 5; outside reads as 0
+  EXPECT_EQ(Hex(e.All()), "3 4 0 0 0 0");
 }
 
 TEST_F(GdiTest, StretchBltConvertsMonochromeAndAppliesTheOperation) {

@@ -173,8 +173,9 @@ TEST_F(GdiTest, SurfaceDCsDrawWithAnOriginWithinTheirBounds) {
                   "..o...");
   EXPECT_EQ(dc.GetPixel(0, -1), CLR_INVALID) << "outside the bounds";
   TCanvas copy(2, 1);
-  copy.dc.BitBlt(0, 0, 2, 1, dc, -2, 1, SRCCOPY); // reads outside the bounds as 0
-  EXPECT_EQ(Hex(copy.Row(0)), "0 0");
+  copy.Fill(9);
+  copy.dc.BitBlt(0, 0, 2, 1, dc, -2, 1, SRCCOPY); // the pixel outside the bounds is not copied
+  EXPECT_EQ(Hex(copy.Row(0)), "9 0");
   copy.dc.BitBlt(0, 0, 2, 1, dc, -1, 1, SRCCOPY);
   EXPECT_EQ(Hex(copy.Row(0)), "0 f0");
 }

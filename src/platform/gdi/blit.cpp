@@ -2,7 +2,8 @@
 //
 // Pixels are bytes: hardware indices on colour targets, 0/1 on monochrome ones. A raster operation
 // is evaluated bit by bit on those bytes, so on indices it works exactly as on a palette display.
-// Source pixels outside the source (its bitmap, or the part of a surface its DC may touch) read as 0.
+// BitBlt copies nothing where its source rectangle lies outside the source (its bitmap, or the part of a
+// surface its DC may touch); StretchBlt reads source pixels there as 0.
 #include "platform/gdi/gdi_internal.h"
 
 #include <algorithm>
@@ -257,10 +258,16 @@ bool TDC::BitBlt(int x, int y, int width, int height, const TDC& source, int sx,
   // Negative extents name the rectangle from the other corner, in source and destination alike.
   if (width < 0) x += width, sx += width, width = -width;
   if (height < 0) y += height, sy += height, height = -height;
-  const TRect area = TRect{x, y, x + width, y + height}.Offset(d.origin.x, d.origin.y).Intersect(d.DrawableInTarget());
-  if (area.IsEmpty()) return true;
   // Source target position of destination target position (0, 0).
   const int dx = sx + s.origin.x - x - d.origin.x, dy = sy + s.origin.y - y - d.origin.y;
+  // Where the source rectangle runs past its bitmap (or the part of a surface its DC may touch), the
+  // destination is left as it is, as on Windows.
+  const TRect sourceArea = s.bounds.Intersect({0, 0, s.target.Width(), s.target.Height()});
+  const TRect area = TRect{x, y, x + width, y + height}
+                         .Offset(d.origin.x, d.origin.y)
+                         .Intersect(d.DrawableInTarget())
+                         .Intersect(sourceArea.Offset(-dx, -dy));
+  if (area.IsEmpty()) return true;
   const TSourceView view(s, area.Offset(dx, dy), d);
   const TConversion conversion = ConversionBetween(source, *this);
   const BYTE mask = MaskOf(d);

@@ -318,16 +318,18 @@ public:
   // Raster operations work bit by bit on the pixel bytes; the pattern is the selected brush's
   // index (the hollow brush makes operations that use a pattern draw nothing). Between colour and
   // monochrome: a colour source pixel equal to the source DC's background index gives 1, else 0;
-  // a monochrome 1 gives the destination DC's background index, 0 its text index. Source pixels
-  // outside the source (its bitmap, or a surface DC's bounds) read as 0. Overlapping transfers
-  // within one bitmap read the picture as it was. Negative extents name the rectangle from its
-  // other corner. False for a DC without target; true when nothing is visible.
+  // a monochrome 1 gives the destination DC's background index, 0 its text index. Where the source
+  // rectangle runs past the source (its bitmap, or a surface DC's bounds), the destination is left
+  // as it is. Overlapping transfers within one bitmap read the picture as it was. Negative extents
+  // name the rectangle from its other corner. False for a DC without target; true when nothing is
+  // visible.
   bool BitBlt(int x, int y, int width, int height, const TDC& source, int sx, int sy, DWORD rop);
   bool PatBlt(int x, int y, int width, int height, DWORD rop); // false for operations that use a source
   // COLORONCOLOR is nearest-neighbour: destination (x, y) takes (sx + x*sw/dw, sy + y*sh/dh).
   // A negative width or height on one side mirrors (the mirror image of the unmirrored result);
-  // on both sides it only names the other corner. Every stretch mode works as COLORONCOLOR. False
-  // for a zero source extent.
+  // on both sides it only names the other corner. Every stretch mode works as COLORONCOLOR. A
+  // stretched source reads as 0 outside the source; an unstretched one is a BitBlt. False for a zero
+  // source extent.
   bool StretchBlt(int x, int y, int width, int height, const TDC& source, int sx, int sy, int sw, int sh, DWORD rop);
   bool FillRect(const TRect& rect, const TBrush& brush); // false for a null brush
   // Outline with the selected pen, inside filled with the selected brush, both through the ROP2
