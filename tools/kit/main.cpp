@@ -12,7 +12,8 @@ std::vector<KitCommand>& Registry() {
 
 void PrintHelp(std::FILE* out) {
   std::fputs("usage:\n", out);
-  for (const auto& command : KitCommands()) std::fprintf(out, "%s\n", command.usage);
+  for (const auto& command : KitCommands())
+    std::fprintf(out, "%s\n", command.usage);
 }
 } // namespace
 
@@ -27,7 +28,8 @@ int KitError(const std::string& message) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+  // "help" alone is the usage; "help compile" and "help dump" are the help-file commands.
+  if (args.empty() || (args[0] == "help" && args.size() == 1) || args[0] == "--help" || args[0] == "-h") {
     PrintHelp(stdout);
     return args.empty() ? 2 : 0;
   }
