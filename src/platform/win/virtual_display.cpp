@@ -3,6 +3,7 @@
 #include "platform/win/virtual_display.h"
 
 #include "platform/gdi/dc_state.h"
+#include "platform/sys/wave_internal.h"
 #include "platform/win/desktop.h"
 
 #include <QImage>
@@ -62,6 +63,7 @@ TVirtualDisplay::TVirtualDisplay(int screenWidth, int screenHeight) {
   Desktop().systemMoves = 0;
   SetScreenSize(screenWidth, screenHeight);
   ResetHardwarePalette();
+  ResetWaveDevices();
 }
 
 TVirtualDisplay::~TVirtualDisplay() {
@@ -69,6 +71,7 @@ TVirtualDisplay::~TVirtualDisplay() {
   Desktop().override = nullptr;
   Desktop().dialogScript = nullptr;
   ResetHardwarePalette();
+  ResetWaveDevices();
 }
 
 void TVirtualDisplay::Pump() { PumpWaitingMessages(); }

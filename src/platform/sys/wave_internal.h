@@ -1,0 +1,52 @@
+// @file The wave device's parts inside the platform layer: the decoded sound, and the voices that play it on
+// the desktop's audio output or on the virtual clock.
+#pragma once
+
+#include "platform/sys/wave.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+// A wave file decoded whole: interleaved signed 16-bit samples of one or two channels.
+struct TWaveSound {
+  int channels = 0;
+  int rate = 0; // frames per second
+  std::vector<std::int16_t> samples;
+
+  std::size_t Frames() const { return samples.size() / std::size_t(channels); }
+  DWORD LengthMs() const { return DWORD(std::uint64_t(Frames()) * 1000 / std::uint64_t(rate)); }
+  std::size_t FrameAtMs(DWORD ms) const {
+    return std::min(Frames(), std::size_t(std::uint64_t(ms) * std::uint64_t(rate) / 1000));
+  }
+};
+
+// The largest wave file opened, and the most frames decoded from one (a little over 25 minutes at 44.1 kHz).
+inline constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
+inline constexpr std::size_t kMaxWaveFrames = 64u << 20;
+
+// Decodes a RIFF WAVE file's bytes with libsndfile; none when they are not a wave file it can decode,
+// or when the sound is beyond the bounds above. Channels beyond the second are dropped.
+std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes);
+
+// One play of a sound from a frame to its end.
+class TWaveVoice {
+public:
+  virtual ~TWaveVoice() = default;
+  virtual bool Started() const = 0;        // false: the output refused the sound
+  virtual DWORD PlayedMs() = 0;            // how much has been played since the start
+  virtual bool Finished() = 0;             // the sound has played to its end
+  virtual void WaitUntilFinished() = 0;    // returns at the end, dispatching nothing
+  virtual UINT CheckIntervalMs() const = 0; // how often to look for the end
+};
+
+// The desktop's audio output (Qt Multimedia on its own thread).
+bool RealWaveOutputAvailable();
+bool RealWaveFormatSupported(int channels, int rate, int bits);
+std::unique_ptr<TWaveVoice> StartRealVoice(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame);
+
+// Closes every device without notifications and forgets the virtual display's records (its start and
+// end).
+void ResetWaveDevices();

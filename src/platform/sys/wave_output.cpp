@@ -1,0 +1,146 @@
+// @file The desktop's audio output: Qt Multimedia's default output, driven from a thread of its own so
+// that a waiting play blocks the interface thread without it having to pump anything, and sound goes on
+// while the interface thread is busy.
+#include "platform/sys/wave_internal.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QMediaDevices>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// The thread on which every sink lives, with an object to run calls in it.
+struct TAudioThread {
+  QThread thread;
+  QObject* context = nullptr;
+};
+
+TAudioThread* g_audio = nullptr;
+
+void StopAudioThread() {
+  if (!g_audio) return;
+  QMetaObject::invokeMethod(g_audio->context, [] { delete g_audio->context; }, Qt::BlockingQueuedConnection);
+  g_audio->thread.quit();
+  g_audio->thread.wait();
+  delete g_audio;
+  g_audio = nullptr;
+}
+
+// Runs `call` on the audio thread and waits for it.
+template <class F> void OnAudioThread(F&& call) {
+  if (!g_audio) {
+    g_audio = new TAudioThread;
+    g_audio->context = new QObject;
+    g_audio->context->moveToThread(&g_audio->thread);
+    g_audio->thread.start();
+    // The thread ends before the application object does.
+    qAddPostRoutine(StopAudioThread);
+  }
+  QMetaObject::invokeMethod(g_audio->context, std::forward<F>(call), Qt::BlockingQueuedConnection);
+}
+
+QAudioFormat Format(int channels, int rate, QAudioFormat::SampleFormat sampleFormat) {
+  QAudioFormat format;
+  format.setChannelCount(channels);
+  format.setSampleRate(rate);
+  format.setSampleFormat(sampleFormat);
+  return format;
+}
+
+class TRealVoice : public TWaveVoice {
+public:
+  TRealVoice(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame) : sound_(std::move(sound)) {
+    const std::size_t frameBytes = std::size_t(sound_->channels) * sizeof(std::int16_t);
+    const auto* data = reinterpret_cast<const char*>(sound_->samples.data());
+    const QByteArray bytes = QByteArray::fromRawData(data + fromFrame * frameBytes,
+                                                     qsizetype((sound_->Frames() - fromFrame) * frameBytes));
+    OnAudioThread([&] {
+      buffer_ = new QBuffer;
+      buffer_->setData(bytes);
+      buffer_->open(QIODevice::ReadOnly);
+      sink_ = new QAudioSink(QMediaDevices::defaultAudioOutput(),
+                             Format(sound_->channels, sound_->rate, QAudioFormat::Int16));
+      QObject::connect(sink_, &QAudioSink::stateChanged, sink_, [this](QAudio::State state) {
+        // Idle with nothing left to read is the end; a stop with an error ends it as well.
+        if ((state == QAudio::IdleState && buffer_->atEnd()) ||
+            (state == QAudio::StoppedState && sink_->error() != QAudio::NoError))
+          SetFinished();
+      });
+      sink_->start(buffer_);
+      started_ = sink_->error() == QAudio::NoError && sink_->state() != QAudio::StoppedState;
+    });
+  }
+
+  ~TRealVoice() override {
+    OnAudioThread([this] {
+      sink_->disconnect();
+      sink_->stop();
+      delete sink_;
+      delete buffer_;
+    });
+  }
+
+  bool Started() const override { return started_; }
+
+  DWORD PlayedMs() override {
+    qint64 micros = 0;
+    OnAudioThread([&] { micros = sink_->processedUSecs(); });
+    return DWORD(std::max<qint64>(micros, 0) / 1000);
+  }
+
+  bool Finished() override {
+    std::lock_guard lock(mutex_);
+    return finished_;
+  }
+
+  void WaitUntilFinished() override {
+    // A sound server that stalls must not hang the program: the wait ends a while after the sound should.
+    const DWORD length = DWORD(std::uint64_t(sound_->Frames()) * 1000 / std::uint64_t(sound_->rate));
+    std::unique_lock lock(mutex_);
+    ended_.wait_for(lock, std::chrono::milliseconds(length + 2000), [this] { return finished_; });
+  }
+
+  UINT CheckIntervalMs() const override { return 10; }
+
+private:
+  void SetFinished() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    ended_.notify_all();
+  }
+
+  std::shared_ptr<const TWaveSound> sound_;
+  QBuffer* buffer_ = nullptr; // audio thread objects
+  QAudioSink* sink_ = nullptr;
+  bool started_ = false;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool finished_ = false;
+};
+
+} // namespace
+
+bool RealWaveOutputAvailable() {
+  return QCoreApplication::instance() && !QMediaDevices::audioOutputs().isEmpty();
+}
+
+bool RealWaveFormatSupported(int channels, int rate, int bits) {
+  if (!RealWaveOutputAvailable()) return false;
+  return QMediaDevices::defaultAudioOutput().isFormatSupported(
+      Format(channels, rate, bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16));
+}
+
+std::unique_ptr<TWaveVoice> StartRealVoice(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame) {
+  if (!QCoreApplication::instance()) return nullptr;
+  return std::make_unique<TRealVoice>(std::move(sound), fromFrame);
+}
