@@ -9,11 +9,11 @@
 #include <string>
 
 // Process-wide sound state.
-extern bool MusicOn;                     // background music is wanted (the frame sets it with the menu scene)
-extern bool EffectsOn;                   // click sounds are wanted
-extern MCIDEVICEID CurrentMusicDevice;   // the music open now; a click clears only this id, not the scene's
-extern bool ClickInterruptedMusic;       // a button press stopped the music for its click
-extern DWORD ClickPosition;              // where the click stopped it, milliseconds
+extern bool MusicOn;                   // background music is wanted (the frame sets it with the menu scene)
+extern bool EffectsOn;                 // click sounds are wanted
+extern MCIDEVICEID CurrentMusicDevice; // the music open now; a click clears only this id, not the scene's
+extern bool ClickInterruptedMusic;     // a button press stopped the music for its click
+extern DWORD ClickPosition;            // where the click stopped it, milliseconds
 
 // A button's click sound: its file (empty: none) and its device (0 while closed), which stays open from
 // the first release with sound until the button is destroyed. The owner window gets MM_MCINOTIFY.

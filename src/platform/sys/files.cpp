@@ -88,7 +88,8 @@ std::optional<std::string> ResolveDataPath(std::string_view path) {
 std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(std::string_view path) {
   const auto resolved = ResolveDataPath(path);
   if (!resolved) return nullptr;
-  const int descriptor = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a FIFO does not wait for a writer; only regular files are kept.
+  const int descriptor = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) return nullptr;
   struct stat info {};
   if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {

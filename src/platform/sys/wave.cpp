@@ -135,8 +135,7 @@ MCIERROR Play(MCIDEVICEID id, TDevice& d, DWORD flags, MCI_PLAY_PARMS* p) {
   // A new play takes the place of one that runs: its notification is superseded or aborted.
   EndPlay(id, d, (flags & MCI_NOTIFY) ? MCI_NOTIFY_SUPERSEDED : MCI_NOTIFY_ABORTED);
   const HWND window = (flags & MCI_NOTIFY) ? CallbackWindow(p) : 0;
-  if (d.isVirtual)
-    State().plays.push_back({id, d.file, d.position, (flags & MCI_WAIT) != 0, GetTickCount()});
+  if (d.isVirtual) State().plays.push_back({id, d.file, d.position, (flags & MCI_WAIT) != 0, GetTickCount()});
   const std::size_t fromFrame = d.sound->FrameAtMs(d.position);
   if (fromFrame < d.sound->Frames()) {
     auto voice = d.isVirtual ? std::make_unique<TVirtualVoice>(d.sound->LengthMs() - d.position)
@@ -240,8 +239,7 @@ MCIERROR mciSendCommand(MCIDEVICEID device, UINT command, DWORD flags, void* par
 
 UINT waveOutGetNumDevs() { return WaveOutputAvailable() ? 1 : 0; }
 
-MMRESULT waveOutOpen(HWAVEOUT* waveOut, UINT deviceId, const PCMWAVEFORMAT* format, DWORD_PTR, DWORD_PTR,
-                     DWORD flags) {
+MMRESULT waveOutOpen(HWAVEOUT* waveOut, UINT deviceId, const PCMWAVEFORMAT* format, DWORD_PTR, DWORD_PTR, DWORD flags) {
   if (flags != WAVE_FORMAT_QUERY || waveOut) return MMSYSERR_NOTSUPPORTED;
   if (!format) return MMSYSERR_INVALPARAM;
   if (deviceId != WAVE_MAPPER && deviceId != 0) return MMSYSERR_BADDEVICEID;

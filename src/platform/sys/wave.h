@@ -84,8 +84,8 @@ struct MCI_GENERIC_PARMS {
 };
 struct MCI_OPEN_PARMS {
   DWORD_PTR dwCallback = 0;
-  MCIDEVICEID wDeviceID = 0;          // out: the new device
-  const char* lpstrDeviceType = nullptr; // "WaveAudio" (any case) with MCI_OPEN_TYPE
+  MCIDEVICEID wDeviceID = 0;              // out: the new device
+  const char* lpstrDeviceType = nullptr;  // "WaveAudio" (any case) with MCI_OPEN_TYPE
   const char* lpstrElementName = nullptr; // the wave file's data path with MCI_OPEN_ELEMENT
   const char* lpstrAlias = nullptr;
 };

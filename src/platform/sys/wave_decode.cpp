@@ -38,7 +38,8 @@ sf_count_t StreamWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t StreamTell(void* user) { return static_cast<TMemoryStream*>(user)->offset; }
 
 bool IsRiffWave(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
 }
 
 } // namespace

@@ -35,10 +35,10 @@ std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes);
 class TWaveVoice {
 public:
   virtual ~TWaveVoice() = default;
-  virtual bool Started() const = 0;        // false: the output refused the sound
-  virtual DWORD PlayedMs() = 0;            // how much has been played since the start
-  virtual bool Finished() = 0;             // the sound has played to its end
-  virtual void WaitUntilFinished() = 0;    // returns at the end, dispatching nothing
+  virtual bool Started() const = 0;         // false: the output refused the sound
+  virtual DWORD PlayedMs() = 0;             // how much has been played since the start
+  virtual bool Finished() = 0;              // the sound has played to its end
+  virtual void WaitUntilFinished() = 0;     // returns at the end, dispatching nothing
   virtual UINT CheckIntervalMs() const = 0; // how often to look for the end
 };
 

@@ -27,7 +27,8 @@ TAudioThread* g_audio = nullptr;
 
 void StopAudioThread() {
   if (!g_audio) return;
-  QMetaObject::invokeMethod(g_audio->context, [] { delete g_audio->context; }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      g_audio->context, [] { delete g_audio->context; }, Qt::BlockingQueuedConnection);
   g_audio->thread.quit();
   g_audio->thread.wait();
   delete g_audio;
@@ -60,8 +61,8 @@ public:
   TRealVoice(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame) : sound_(std::move(sound)) {
     const std::size_t frameBytes = std::size_t(sound_->channels) * sizeof(std::int16_t);
     const auto* data = reinterpret_cast<const char*>(sound_->samples.data());
-    const QByteArray bytes = QByteArray::fromRawData(data + fromFrame * frameBytes,
-                                                     qsizetype((sound_->Frames() - fromFrame) * frameBytes));
+    const QByteArray bytes =
+        QByteArray::fromRawData(data + fromFrame * frameBytes, qsizetype((sound_->Frames() - fromFrame) * frameBytes));
     OnAudioThread([&] {
       buffer_ = new QBuffer;
       buffer_->setData(bytes);
@@ -130,9 +131,7 @@ private:
 
 } // namespace
 
-bool RealWaveOutputAvailable() {
-  return QCoreApplication::instance() && !QMediaDevices::audioOutputs().isEmpty();
-}
+bool RealWaveOutputAvailable() { return QCoreApplication::instance() && !QMediaDevices::audioOutputs().isEmpty(); }
 
 bool RealWaveFormatSupported(int channels, int rate, int bits) {
   if (!RealWaveOutputAvailable()) return false;

@@ -1,0 +1,222 @@
+// @file The MCI wave device on the virtual display: open, play with and without waiting, notifications,
+// stop, seek, status, close, the format query, and bad files.
+#include "../win/recorder.h"
+#include "platform/sys/files.h"
+#include "platform/sys/wave.h"
+#include "wave_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+struct WaveScene {
+  TWaveDir dir;
+  TVirtualDisplay display;
+  TLog log;
+  TRecorder owner{nullptr, log, {0, 0, 50, 50}};
+  WaveScene() {
+    owner.only = {MM_MCINOTIFY};
+    owner.Create();
+    display.Pump();
+  }
+
+  MCIERROR Open(const std::string& file, MCIDEVICEID& id, const char* type = "WaveAudio") {
+    MCI_OPEN_PARMS open;
+    open.lpstrDeviceType = type;
+    open.lpstrElementName = file.c_str();
+    const MCIERROR result = mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, &open);
+    id = open.wDeviceID;
+    return result;
+  }
+  MCIDEVICEID OpenWave(unsigned ms) {
+    MCIDEVICEID id = 0;
+    EXPECT_EQ(Open(dir.Write("w" + std::to_string(ms) + ".wav", WaveBytes(ms)), id), 0u);
+    return id;
+  }
+  MCIERROR Play(MCIDEVICEID id, DWORD flags = MCI_NOTIFY) {
+    MCI_PLAY_PARMS play;
+    play.dwCallback = owner.GetHandle();
+    return mciSendCommand(id, MCI_PLAY, flags, &play);
+  }
+  DWORD Status(MCIDEVICEID id, DWORD item) {
+    MCI_STATUS_PARMS status;
+    status.dwItem = item;
+    EXPECT_EQ(mciSendCommand(id, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &status), 0u);
+    return DWORD(status.dwReturn);
+  }
+  MCIERROR Generic(MCIDEVICEID id, UINT command, DWORD flags) {
+    MCI_GENERIC_PARMS p;
+    p.dwCallback = owner.GetHandle();
+    return mciSendCommand(id, command, flags, &p);
+  }
+  std::vector<WPARAM> Notifications(MCIDEVICEID id) const {
+    std::vector<WPARAM> codes;
+    for (const TRecord& r : log)
+      if (r.msg == MM_MCINOTIFY && r.lParam == LPARAM(id)) codes.push_back(r.wParam);
+    return codes;
+  }
+};
+
+TEST(WaveDevice, PlayMovesWithTheClockAndNotifiesAtTheEnd) {
+  WaveScene s;
+  const MCIDEVICEID id = s.OpenWave(500);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(s.Status(id, MCI_STATUS_LENGTH), 500u);
+  EXPECT_EQ(s.Status(id, MCI_STATUS_POSITION), 0u);
+  ASSERT_EQ(s.Play(id), 0u);
+  s.display.Advance(200);
+  EXPECT_EQ(s.Status(id, MCI_STATUS_POSITION), 200u);
+  EXPECT_EQ(s.Status(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
+  s.display.Advance(299);
+  EXPECT_TRUE(s.Notifications(id).empty());
+  s.display.Advance(1);
+  EXPECT_EQ(s.Notifications(id), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+  EXPECT_EQ(s.Status(id, MCI_STATUS_POSITION), 500u);
+  EXPECT_EQ(s.Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+  // At the end a play ends at once.
+  ASSERT_EQ(s.Play(id), 0u);
+  s.display.Pump();
+  EXPECT_EQ(s.Notifications(id).size(), 2u);
+}
+
+TEST(WaveDevice, StopSeekAndCloseAbortTheNotificationAndKeepOrSetThePosition) {
+  WaveScene s;
+  const MCIDEVICEID id = s.OpenWave(1000);
+  ASSERT_EQ(s.Play(id), 0u);
+  s.display.Advance(300);
+  ASSERT_EQ(s.Generic(id, MCI_STOP, MCI_WAIT), 0u);
+  s.display.Advance(1000);
+  EXPECT_EQ(s.Notifications(id), std::vector<WPARAM>{MCI_NOTIFY_ABORTED});
+  EXPECT_EQ(s.Status(id, MCI_STATUS_POSITION), 300u);
+
+  // Play on from there; a seek while it plays stops it at the new position.
+  ASSERT_EQ(s.Play(id), 0u);
+  s.display.Advance(100);
+  MCI_SEEK_PARMS seek;
+  seek.dwTo = 750;
+  ASSERT_EQ(mciSendCommand(id, MCI_SEEK, MCI_TO | MCI_WAIT, &seek), 0u);
+  s.display.Pump();
+  EXPECT_EQ(s.Status(id, MCI_STATUS_POSITION), 750u);
+  EXPECT_EQ(s.Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+  seek.dwTo = 1001;
+  EXPECT_EQ(mciSendCommand(id, MCI_SEEK, MCI_TO | MCI_WAIT, &seek), MCIERR_OUTOFRANGE);
+  EXPECT_EQ(s.Generic(id, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT), 0u);
+  EXPECT_EQ(s.Status(id, MCI_STATUS_POSITION), 0u);
+
+  // A play that asks for a notification supersedes the one that waits; close aborts.
+  ASSERT_EQ(s.Play(id), 0u);
+  ASSERT_EQ(s.Play(id), 0u);
+  ASSERT_EQ(s.Generic(id, MCI_CLOSE, MCI_WAIT), 0u);
+  s.display.Advance(2000);
+  EXPECT_EQ(s.Notifications(id),
+            (std::vector<WPARAM>{MCI_NOTIFY_ABORTED, MCI_NOTIFY_ABORTED, MCI_NOTIFY_SUPERSEDED, MCI_NOTIFY_ABORTED}));
+  EXPECT_EQ(s.Generic(id, MCI_STOP, MCI_WAIT), MCIERR_INVALID_DEVICE_ID);
+  EXPECT_TRUE(VirtualWaveDevices().empty());
+}
+
+TEST(WaveDevice, AWaitingPlayTakesTheSoundsLengthOnTheClockAndDispatchesNothing) {
+  WaveScene s;
+  const MCIDEVICEID id = s.OpenWave(400);
+  int ticks = 0;
+  s.owner.handler = [&](UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
+    if (msg == WM_TIMER) ++ticks;
+    return 0;
+  };
+  s.owner.SetTimer(1, 50);
+  const DWORD before = s.display.Now();
+  ASSERT_EQ(s.Play(id, MCI_NOTIFY | MCI_WAIT), 0u);
+  EXPECT_EQ(s.display.Now() - before, 400u);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(s.Status(id, MCI_STATUS_POSITION), 400u);
+  EXPECT_TRUE(s.Notifications(id).empty()); // queued, not yet dispatched
+  s.display.Pump();
+  EXPECT_EQ(s.Notifications(id), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+  EXPECT_EQ(ticks, 1); // a late timer comes once
+  ASSERT_EQ(VirtualWavePlays().size(), 1u);
+  EXPECT_TRUE(VirtualWavePlays()[0].waited);
+  EXPECT_EQ(VirtualWavePlays()[0].from, 0u);
+  EXPECT_EQ(VirtualWavePlays()[0].time, before);
+}
+
+TEST(WaveDevice, FilesThatAreNoWaveOrNoFileDoNotOpen) {
+  WaveScene s;
+  std::vector<std::uint8_t> truncatedHeader = WaveBytes(100);
+  truncatedHeader.resize(30);
+  std::vector<std::uint8_t> badFormat = WaveBytes(100);
+  badFormat[20] = 0x77; // an unknown format tag
+  std::vector<std::uint8_t> noChannels = WaveBytes(100);
+  noChannels[22] = 0;
+  const std::string fifo = s.dir.Path("sound/fifo.wav");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string file;
+    MCIERROR expected;
+  };
+  const Case cases[] = {
+      {s.dir.Path("sound/none.wav"), MCIERR_FILE_NOT_FOUND},
+      {s.dir.Write("sound/text.wav", {'h', 'e', 'l', 'l', 'o'}), MCIERR_INVALID_FILE},
+      {s.dir.Write("sound/empty.wav", {}), MCIERR_INVALID_FILE},
+      {s.dir.Write("sound/short.wav", truncatedHeader), MCIERR_INVALID_FILE},
+      {s.dir.Write("sound/format.wav", badFormat), MCIERR_INVALID_FILE},
+      {s.dir.Write("sound/channels.wav", noChannels), MCIERR_INVALID_FILE},
+      {s.dir.Path("sound"), MCIERR_INVALID_FILE},
+      {fifo, MCIERR_INVALID_FILE}, // not read, and never waited on
+  };
+  for (const Case& c : cases) {
+    MCIDEVICEID id = 99;
+    EXPECT_EQ(s.Open(c.file, id), c.expected) << c.file;
+  }
+  EXPECT_TRUE(VirtualWaveDevices().empty());
+  MCIDEVICEID id = 0;
+  EXPECT_EQ(s.Open(s.dir.Write("sound/ok.wav", WaveBytes(100)), id, "Sequencer"), MCIERR_INVALID_DEVICE_NAME);
+  EXPECT_EQ(s.Open(s.dir.Path("sound/ok.wav"), id, "waveaudio"), 0u);
+  EXPECT_EQ(VirtualWaveOpens().size(), std::size(cases) + 1);
+}
+
+TEST(WaveDevice, DataPathsResolveWithBackslashesAndAnyCase) {
+  WaveScene s;
+  s.dir.Write("sound/Click.wav", WaveBytes(120));
+  const std::string old = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(s.dir.Path("")));
+  MCIDEVICEID id = 0;
+  EXPECT_EQ(s.Open("SOUND\\click.WAV", id), 0u);
+  SetCurrentDir(old);
+  ASSERT_EQ(VirtualWaveDevices().size(), 1u);
+  EXPECT_EQ(VirtualWaveDevices()[0].file, "SOUND\\click.WAV");
+  EXPECT_EQ(VirtualWaveDevices()[0].length, 120u);
+}
+
+TEST(WaveDevice, WithoutAnOutputNothingOpensAndTheFormatQueryFails) {
+  WaveScene s;
+  PCMWAVEFORMAT format;
+  format.wf = {WAVE_FORMAT_PCM, 2, 22050, 44100, 2};
+  format.wBitsPerSample = 8;
+  EXPECT_EQ(waveOutGetNumDevs(), 1u);
+  EXPECT_EQ(waveOutOpen(nullptr, WAVE_MAPPER, &format, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_NOERROR);
+  PCMWAVEFORMAT inconsistent = format;
+  inconsistent.wf.nBlockAlign = 4;
+  EXPECT_EQ(waveOutOpen(nullptr, WAVE_MAPPER, &inconsistent, 0, 0, WAVE_FORMAT_QUERY), WAVERR_BADFORMAT);
+  HWAVEOUT handle = 0;
+  EXPECT_EQ(waveOutOpen(&handle, WAVE_MAPPER, &format, 0, 0, 0), MMSYSERR_NOTSUPPORTED);
+
+  SetVirtualWaveOutput(false);
+  EXPECT_EQ(waveOutGetNumDevs(), 0u);
+  EXPECT_EQ(waveOutOpen(nullptr, WAVE_MAPPER, &format, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_NODRIVER);
+  MCIDEVICEID id = 0;
+  EXPECT_NE(s.Open(s.dir.Write("sound/a.wav", WaveBytes(100)), id), 0u);
+  EXPECT_TRUE(VirtualWaveDevices().empty());
+}
+
+TEST(WaveDevice, OtherCommandsWithANotificationAreAnsweredWhenDone) {
+  WaveScene s;
+  const MCIDEVICEID id = s.OpenWave(100);
+  EXPECT_EQ(s.Generic(id, MCI_STOP, MCI_NOTIFY), 0u);
+  MCI_SET_PARMS set;
+  set.dwTimeFormat = 9; // samples: not offered
+  EXPECT_EQ(mciSendCommand(id, MCI_SET, MCI_SET_TIME_FORMAT | MCI_NOTIFY, &set), MCIERR_BAD_TIME_FORMAT);
+  s.display.Pump();
+  EXPECT_EQ(s.Notifications(id), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+}
+
+} // namespace
