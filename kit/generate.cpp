@@ -10,6 +10,7 @@
 #include "palette.h"
 #include "platform/sys/files.h"
 #include "portrait.h"
+#include "sound/sounds.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -80,6 +81,8 @@ bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
 
   for (const KitBitmapFile& file : KitPanelBitmaps())
     if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
+  for (const KitSoundFile& sound : KitSoundFiles())
+    if (!WriteFile(out / sound.name, sound.bytes, error)) return false;
 
   if (options.loose) {
     for (const TArchiveMember& member : members) {

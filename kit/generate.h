@@ -9,9 +9,9 @@ struct KitGenerateOptions {
   unsigned threads = 0; // 0: one per processor
 };
 
-// Writes lkt.img, the fonts with their licence, collag/v000NN.hsp and .por, and the interface art
-// (interfac/); with `loose` also
-// PARTnn/vccnnn.bmp. Every file goes through a temporary file. False with `error` set on failure.
+// Writes lkt.img, the fonts with their licence, collag/v000NN.hsp and .por, the interface art
+// (interfac/) and the sounds (sound/); with `loose` also PARTnn/vccnnn.bmp. Every file goes through a
+// temporary file. False with `error` set on failure.
 bool GenerateKit(const KitGenerateOptions& options, std::string& error);
 
 // The font files copied into the kit: the program font, regular and bold, and their licence.
