@@ -79,8 +79,9 @@ bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
       !CopyFontFile(LIKOTON_SERIF_LICENSE, out / KitFontLicenseName, error))
     return false;
 
-  for (const KitBitmapFile& file : KitPanelBitmaps())
-    if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
+  for (const auto& files : {KitPanelBitmaps(), KitCategoryStrips()})
+    for (const KitBitmapFile& file : files)
+      if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
   for (const KitSoundFile& sound : KitSoundFiles())
     if (!WriteFile(out / sound.name, sound.bytes, error)) return false;
 

@@ -15,6 +15,8 @@ struct KitBitmapFile {
 
 // interfac/caption.bmp, bottom0.bmp, bottom.bmp, covermv.bmp and king_btn.bmp.
 std::vector<KitBitmapFile> KitPanelBitmaps();
+// interfac/bteyes.bmp ... btcap.bmp and btetal.bmp, the thirteen category-button strips.
+std::vector<KitBitmapFile> KitCategoryStrips();
 
 // Where the bottom panel lies in the frame, and the band of it that the cover animation replaces.
 inline constexpr int KitBottomTop = 388;

@@ -43,10 +43,12 @@ struct Size {
 
 TEST(KitInterface, BitmapsHaveTheSizesOfTheirPlaces) {
   const Size sizes[] = {
-      {"interfac/caption.bmp", 640, 43},
-      {"interfac/bottom0.bmp", 640, 92},
-      {"interfac/bottom.bmp", 640, 92},
-      {"interfac/covermv.bmp", 444, 876},
+      {"interfac/caption.bmp", 640, 43},  {"interfac/bottom0.bmp", 640, 92}, {"interfac/bottom.bmp", 640, 92},
+      {"interfac/covermv.bmp", 444, 876}, {"interfac/bteyes.bmp", 140, 34},  {"interfac/btnose.bmp", 140, 34},
+      {"interfac/btlips.bmp", 140, 34},   {"interfac/btoval.bmp", 140, 34},  {"interfac/bthair.bmp", 140, 34},
+      {"interfac/btsheja.bmp", 140, 34},  {"interfac/btsklad.bmp", 140, 34}, {"interfac/btears.bmp", 140, 34},
+      {"interfac/btbeard.bmp", 140, 34},  {"interfac/btmoust.bmp", 140, 34}, {"interfac/btglas.bmp", 140, 34},
+      {"interfac/btcap.bmp", 140, 34},    {"interfac/btetal.bmp", 140, 73},
   };
   for (const Size& size : sizes) {
     const auto image = KitBitmap(size.path);
