@@ -10,6 +10,7 @@
 #include "palette.h"
 #include "platform/sys/files.h"
 #include "portrait.h"
+#include "scenes.h"
 #include "sound/sounds.h"
 
 #include <cstdio>
@@ -79,11 +80,13 @@ bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
       !CopyFontFile(LIKOTON_SERIF_LICENSE, out / KitFontLicenseName, error))
     return false;
 
-  for (const auto& files : {KitPanelBitmaps(), KitCategoryStrips()})
+  for (const auto& files : {KitPanelBitmaps(), KitCategoryStrips(), KitSceneBitmaps()})
     for (const KitBitmapFile& file : files)
       if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
   for (const KitSoundFile& sound : KitSoundFiles())
     if (!WriteFile(out / sound.name, sound.bytes, error)) return false;
+  for (const KitTextFile& file : KitSceneScripts())
+    if (!WriteFile(out / file.path, {file.text.begin(), file.text.end()}, error)) return false;
 
   if (options.loose) {
     for (const TArchiveMember& member : members) {

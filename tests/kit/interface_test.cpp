@@ -1,12 +1,17 @@
 // @file The kit's interface art fits the program's layout: every interface bitmap the program loads exists
 // at the size its place needs, in the kit palette; the button sheet holds every picture the button table
-// cuts from it; the cover animation joins the two bottom panels; the label plates are in index 199.
+// cuts from it; the cover animation joins the two bottom panels; the label plates are in index 199; the
+// scene scripts name their pictures, effect and music, and their objects fit their strips.
 #include "palette.h"
 
 #include "images/bmpfile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -118,4 +123,130 @@ TEST(KitInterface, TitleAndHintPlatesAreInTheLabelBackground) {
   ASSERT_TRUE(caption && open);
   ExpectFilled(*caption, 55, 9, 586, 26, KitCaptionDarkIndex, "title box");
   ExpectFilled(*open, 122, 420 - 388, 523, 437 - 388, KitCaptionDarkIndex, "hint line");
+}
+
+namespace {
+// The meaningful lines of a kit script (comments and blank lines left out), each trimmed of spaces.
+std::vector<std::string> ScriptLines(const std::string& name) {
+  std::vector<std::string> lines;
+  std::ifstream file(KitDir + "/" + name, std::ios::binary);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == ';' || line.find_first_not_of(' ') == std::string::npos) continue;
+    line.erase(0, line.find_first_not_of(' '));
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<int> Numbers(const std::string& line) {
+  std::vector<int> numbers;
+  std::stringstream fields(line);
+  std::string field;
+  while (std::getline(fields, field, ','))
+    numbers.push_back(std::atoi(field.c_str()));
+  return numbers;
+}
+
+// A script's file name ("collag\x.bmp") as a path in the kit.
+std::string KitPath(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+struct ObjectScript {
+  std::vector<std::string> header;
+  std::vector<std::vector<int>> frames, path;
+};
+
+ObjectScript ReadObjectScript(const std::string& name) {
+  ObjectScript script;
+  std::vector<std::vector<int>>* section = nullptr;
+  for (const std::string& line : ScriptLines(name)) {
+    if (line[0] == '$')
+      section = &script.frames;
+    else if (line[0] == '#')
+      section = &script.path;
+    else if (section)
+      section->push_back(Numbers(line));
+    else
+      script.header.push_back(line);
+  }
+  return script;
+}
+} // namespace
+
+TEST(KitScenes, ScenesNameTheirBackgroundEffectAndLoopingMusic) {
+  struct Expected {
+    const char* script;
+    const char* effect;
+    const char* music;
+  };
+  for (const Expected& scene : {Expected{"collag/titul.scr", "9", "sound\\titul.wav"},
+                                Expected{"collag/master.scr", "NUL", "sound\\master.wav"}}) {
+    const auto lines = ScriptLines(scene.script);
+    ASSERT_GE(lines.size(), 12u) << scene.script;
+    const auto background = KitBitmap(KitPath(lines[0]));
+    ASSERT_TRUE(background.has_value()) << scene.script;
+    EXPECT_EQ(background->width, 640);
+    EXPECT_EQ(background->height, 345);
+    EXPECT_TRUE(InKitPalette(*background));
+    EXPECT_EQ(lines[1], scene.effect) << scene.script;
+    EXPECT_EQ(lines[6], scene.music) << scene.script;
+    EXPECT_EQ(lines[7], "1") << scene.script;
+  }
+  // Each title picture is revealed in about one and a half seconds: 1.2 s of budget, and the effects
+  // of the cycle finish in about that time at 60 ms a step.
+  EXPECT_EQ(ScriptLines("collag/titul.scr")[2], "1200");
+  for (int k = 1; k <= 4; ++k) {
+    const auto picture = KitBitmap("collag/eyes" + std::to_string(k) + ".bmp");
+    ASSERT_TRUE(picture.has_value()) << k;
+    EXPECT_EQ(picture->width, 196);
+    EXPECT_EQ(picture->height, 87);
+    EXPECT_TRUE(InKitPalette(*picture));
+  }
+}
+
+// Every scene object's strip holds its frames, it stays in the scene, and each scene has a transparent
+// object, a moving one, one that shrinks away and removes itself, and one with a hint and the hand cursor.
+TEST(KitScenes, ObjectsFitTheirStripsAndShowEveryKindOfBehaviour) {
+  for (const char* sceneScript : {"collag/titul.scr", "collag/master.scr"}) {
+    const auto lines = ScriptLines(sceneScript);
+    bool transparent = false, moving = false, shrinksAway = false, hintAndHand = false;
+    for (std::size_t i = 11; i < lines.size(); ++i) {
+      const std::string objectName = KitPath(lines[i].substr(0, lines[i].find(',')));
+      const ObjectScript object = ReadObjectScript(objectName);
+      ASSERT_EQ(object.header.size(), 12u) << objectName;
+      const auto strip = KitBitmap(KitPath(object.header[0]));
+      ASSERT_TRUE(strip.has_value()) << objectName;
+      EXPECT_TRUE(InKitPalette(*strip)) << objectName;
+      const auto place = Numbers(object.header[1]);
+      ASSERT_EQ(place.size(), 4u) << objectName;
+      const int w = place[2], h = place[3];
+      ASSERT_GE(object.frames.size(), 2u) << objectName;
+      for (std::size_t f = 1; f < object.frames.size(); ++f) {
+        EXPECT_LE(object.frames[f][0] + w, strip->width) << objectName;
+        EXPECT_LE(object.frames[f][1] + h, strip->height) << objectName;
+      }
+      bool shrinks = false, removes = false;
+      std::set<std::pair<int, int>> positions;
+      for (std::size_t s = 1; s < object.path.size(); ++s) {
+        const auto& step = object.path[s];
+        ASSERT_EQ(step.size(), 3u) << objectName;
+        if (step[2] == 5) {
+          shrinks = true;
+          continue;
+        }
+        removes = removes || step[2] == 4;
+        positions.insert({step[0], step[1]});
+        EXPECT_TRUE(step[0] >= 0 && step[1] >= 0 && step[0] + w <= 640 && step[1] + h <= 345) << objectName;
+      }
+      transparent = transparent || object.header[11] == "255";
+      moving = moving || positions.size() > 1;
+      shrinksAway = shrinksAway || (shrinks && removes);
+      hintAndHand = hintAndHand || (object.header[4] != "NUL" && object.header[5] == "HANDCURS");
+    }
+    EXPECT_TRUE(transparent && moving && shrinksAway && hintAndHand) << sceneScript;
+  }
 }

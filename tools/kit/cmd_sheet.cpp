@@ -1,10 +1,12 @@
 // @file likoton-kit sheet: contact sheets of a kit for review, as PNG files: every drawing of each
-// category in a numbered grid, the reference pictures with their hot spots drawn over them, and a
-// dozen random portraits composed at the default positions.
+// category in a numbered grid, the reference pictures with their hot spots drawn over them, a dozen
+// random portraits composed at the default positions, and the title and menu screens as the interface
+// art makes them.
 #include "commands.h"
 
 #include "catalogue.h"
 #include "editor/hot_spots.h"
+#include "images/bmpfile.h"
 #include "images/imgarc.h"
 #include "portrait.h"
 #include "sheet.h"
@@ -73,6 +75,48 @@ QImage ReferenceSheet(const TDib8& picture, const TCollHotSpots& spots) {
   return image;
 }
 
+// The kit's bitmap file at `name` in its own colours; an empty image when it cannot be read.
+QImage KitFileImage(const std::filesystem::path& kit, const char* name) {
+  const auto image = ReadBmp8((kit / name).string());
+  return image ? KitImageToQImage(*image) : QImage();
+}
+
+// The program's window as it looks with the kit: caption, the scene's background, the bottom panel and
+// the first-row buttons (pressed at `pressed`, on at `on` by their table row); for the menu scene also
+// the category buttons at their first frame and the first reference face in the picker.
+QImage ScreenSheet(const std::filesystem::path& kit, bool menu) {
+  QImage screen(640, 480, QImage::Format_RGB32);
+  screen.fill(Qt::black);
+  QPainter painter(&screen);
+  painter.drawImage(0, 0, KitFileImage(kit, "interfac/caption.bmp"));
+  painter.drawImage(0, 43, KitFileImage(kit, menu ? "collag/master.bmp" : "collag/titul.bmp"));
+  painter.drawImage(0, 388, KitFileImage(kit, "interfac/bottom.bmp"));
+  const QImage sheet = KitFileImage(kit, "interfac/king_btn.bmp");
+  struct Button {
+    int x, y, w, h, sx, sy;
+  };
+  // The first-row buttons, one of the toggles on and one button held down.
+  const Button buttons[] = {{25, 6, 22, 22, 580, 0},     {593, 6, 22, 22, 609, 25}, {105, 441, 56, 34, 72, 0},
+                            {162, 441, 64, 34, 509, 0},  {225, 441, 64, 34, 0, 0},  {288, 441, 64, 34, 0, 36},
+                            {351, 441, 64, 34, 0, 0},    {414, 441, 64, 34, 0, 0},  {477, 441, 58, 34, 316, 0},
+                            {571, 420, 67, 35, 461, 37}, {0, 420, 69, 35, 378, 37}};
+  for (const Button& b : buttons)
+    painter.drawImage(QPoint(b.x, b.y), sheet, QRect(b.sx, b.sy, b.w, b.h));
+  if (!menu) {
+    painter.drawImage(222, 43 + 129, KitFileImage(kit, "collag/eyes1.bmp"));
+  } else {
+    const char* strips[] = {"interfac/bteyes.bmp",  "interfac/btnose.bmp", "interfac/btlips.bmp",
+                            "interfac/btoval.bmp",  "interfac/bthair.bmp", "interfac/btsheja.bmp",
+                            "interfac/btsklad.bmp", "interfac/btears.bmp", "interfac/btbeard.bmp",
+                            "interfac/btmoust.bmp", "interfac/btglas.bmp", "interfac/btcap.bmp"};
+    for (int k = 0; k < 12; ++k)
+      painter.drawImage(QPoint(307 + (k % 6) * 44, k < 6 ? 310 : 348), KitFileImage(kit, strips[k]),
+                        QRect(k == 2 ? 70 : 0, 0, 35, 34));
+    painter.drawImage(QPoint(571, 310), KitFileImage(kit, "interfac/btetal.bmp"), QRect(0, 0, 35, 73));
+  }
+  return screen;
+}
+
 // Twelve portraits of random drawings (a fixed seed, so the sheet is the same every time).
 std::vector<TDib8> RandomPortraits(KitDrawings& drawings) {
   std::mt19937 random(1993);
@@ -137,6 +181,8 @@ int RunSheet(const std::vector<std::string>& args) {
     ok = Save(ReferenceSheet(*picture, spots), out / name) && ok;
   }
   ok = Save(ContactSheet(RandomPortraits(drawings), 1, 6), out / "portraits.png") && ok;
+  ok = Save(ScreenSheet(kit, false), out / "screen-title.png") && ok;
+  ok = Save(ScreenSheet(kit, true), out / "screen-menu.png") && ok;
   return ok ? 0 : 1;
 }
 

@@ -1,0 +1,529 @@
+// @file The two scenes: the title scene (a line-up wall with a viewer in which the title pictures
+// appear, over a desk) and the menu scene (the console that frames the editor's windows), their
+// scene objects, and the scripts that describe them.
+#include "scenes.h"
+
+#include "art/random.h"
+#include "art/theme.h"
+#include "drawings.h"
+#include "platform/gdi/cp1251.h"
+#include "sheet.h"
+
+#include <QPainterPath>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+using namespace KitTheme;
+
+constexpr int SceneWidth = 640, SceneHeight = 345;
+// The title pictures appear at (222, 129) of the scene.
+constexpr int TitleX = 222, TitleY = 129, TitleWidth = 196, TitleHeight = 87;
+// The editor's windows in scene coordinates: the canvas, the picker, the category buttons.
+const QRect CanvasArea(26, 0, 272, 345);
+const QRect PickerArea(308, 11, 297, 250);
+constexpr int ButtonTop = 310 - 43, ButtonPitch = 44, ButtonLeft = 307, RowPitch = 38;
+const QRect ReferenceButton(571, ButtonTop, 35, 73);
+// Where the desk of the title scene begins.
+constexpr int DeskTop = 262;
+
+// A wall of steel-blue panels with the lines of a height chart across it.
+void LineUpWall(QPainter& g, const QRectF& area) {
+  QLinearGradient wall(area.topLeft(), area.bottomRight());
+  wall.setColorAt(0.0, QColor(70, 86, 110));
+  wall.setColorAt(1.0, QColor(34, 44, 62));
+  g.fillRect(area, wall);
+  g.save();
+  g.setClipRect(area);
+  g.setRenderHint(QPainter::Antialiasing, false);
+  for (int y = int(area.bottom()) - 6, k = 0; y > area.top(); y -= 8, ++k) {
+    const bool major = k % 5 == 0;
+    g.fillRect(QRectF(area.left(), y, area.width(), major ? 2 : 1),
+               major ? QColor(150, 166, 190, 150) : QColor(120, 136, 160, 70));
+    // Ticks at both sides, longer for every fifth line.
+    g.fillRect(QRectF(area.left() + 6, y, major ? 26 : 12, major ? 2 : 1), QColor(222, 214, 190, major ? 200 : 130));
+    g.fillRect(QRectF(area.right() - (major ? 32 : 18), y, major ? 26 : 12, major ? 2 : 1),
+               QColor(222, 214, 190, major ? 200 : 130));
+  }
+  g.restore();
+}
+
+// A bezel of brass and steel around `inner`, `width` pixels wide.
+void Bezel(QPainter& g, const QRect& inner, int width) {
+  const QRectF outer = QRectF(inner).adjusted(-width, -width, width, width);
+  QPainterPath rim;
+  rim.addRoundedRect(outer, 5, 5);
+  QLinearGradient brass(outer.topLeft(), outer.bottomRight());
+  brass.setColorAt(0.0, BrassLight);
+  brass.setColorAt(0.5, Brass);
+  brass.setColorAt(1.0, BrassDark);
+  g.fillPath(rim, brass);
+  KitBevel(g, outer, 2, true);
+  KitBevel(g, QRectF(inner).adjusted(-2, -2, 2, 2), 2, false);
+}
+
+// A dark wooden desk top with a lit front edge.
+void Desk(QPainter& g, const QRectF& area, std::uint64_t seed) {
+  QLinearGradient wood(area.topLeft(), area.bottomLeft());
+  wood.setColorAt(0.0, QColor(92, 58, 34));
+  wood.setColorAt(1.0, QColor(52, 30, 16));
+  g.fillRect(area, wood);
+  KitRandom random(seed);
+  g.save();
+  g.setClipRect(area);
+  for (int i = 0; i < 90; ++i) {
+    const double y = random.Uniform(area.top(), area.bottom());
+    const double x = random.Uniform(area.left() - 100, area.right());
+    g.setPen(QPen(random.Chance(0.5) ? QColor(130, 86, 50, 70) : QColor(30, 16, 8, 80), random.Uniform(0.6, 1.6)));
+    g.drawPath([&] {
+      QPainterPath grain(QPointF(x, y));
+      grain.cubicTo(QPointF(x + 60, y + random.Uniform(-3, 3)), QPointF(x + 120, y + random.Uniform(-3, 3)),
+                    QPointF(x + 200, y + random.Uniform(-2, 2)));
+      return grain;
+    }());
+  }
+  g.restore();
+  g.fillRect(QRectF(area.left(), area.top(), area.width(), 2), QColor(170, 120, 76));
+  g.fillRect(QRectF(area.left(), area.top() + 2, area.width(), 2), QColor(28, 16, 8, 160));
+}
+
+QImage TitleBackground() {
+  QImage image = KitCanvas(SceneWidth, SceneHeight);
+  QPainter g;
+  KitBeginPainting(g, image);
+  LineUpWall(g, QRectF(0, 0, SceneWidth, DeskTop));
+  // The viewer in which the title pictures appear, and its name plate below.
+  Bezel(g, QRect(TitleX, TitleY, TitleWidth, TitleHeight), 10);
+  g.fillRect(QRect(TitleX, TitleY, TitleWidth, TitleHeight), QColor(12, 16, 26));
+  for (const QPointF& screw :
+       {QPointF(TitleX - 5, TitleY - 5), QPointF(TitleX + TitleWidth + 5, TitleY - 5),
+        QPointF(TitleX - 5, TitleY + TitleHeight + 5), QPointF(TitleX + TitleWidth + 5, TitleY + TitleHeight + 5)})
+    KitScrew(g, screw, 3, screw.x());
+  // Two lamps light the wall from above.
+  for (double x : {150.0, 490.0}) {
+    QRadialGradient light(QPointF(x, -10), 170);
+    light.setColorAt(0.0, QColor(255, 240, 200, 70));
+    light.setColorAt(1.0, QColor(255, 240, 200, 0));
+    g.fillRect(QRectF(x - 180, 0, 360, DeskTop), light);
+  }
+  Desk(g, QRectF(0, DeskTop, SceneWidth, SceneHeight - DeskTop), 404);
+  g.end();
+  return image;
+}
+
+QImage MasterBackground() {
+  QImage image = KitCanvas(SceneWidth, SceneHeight);
+  QPainter g;
+  KitBeginPainting(g, image);
+  KitSteelPlate(g, QRectF(0, 0, SceneWidth, SceneHeight), 505, 0);
+  // The drawing board under the canvas: paper with faint guide lines where a face is built.
+  g.fillRect(CanvasArea.adjusted(-4, 0, 4, 0), SteelShadow);
+  g.fillRect(CanvasArea, QColor(244, 240, 228));
+  g.save();
+  g.setPen(QPen(QColor(150, 170, 196, 140), 1.0, Qt::DashLine));
+  const double centre = CanvasArea.left() + 143.0;
+  g.drawLine(QPointF(centre, 30), QPointF(centre, 320));
+  g.drawLine(QPointF(CanvasArea.left() + 40, 150), QPointF(CanvasArea.right() - 40, 150));
+  g.drawEllipse(QPointF(centre, 175), 82, 112);
+  g.restore();
+  KitBevel(g, QRectF(CanvasArea).adjusted(-4, 0, 4, 0), 2, false);
+  // A height ruler along the left edge.
+  g.fillRect(QRectF(3, 4, 18, 337), QColor(226, 216, 186));
+  g.setRenderHint(QPainter::Antialiasing, false);
+  for (int y = 336, k = 0; y > 6; y -= 6, ++k)
+    g.fillRect(QRectF(3, y, k % 5 == 0 ? 12 : 6, 1), Ink);
+  g.setRenderHint(QPainter::Antialiasing);
+  KitBevel(g, QRectF(2, 3, 20, 339), 1, false);
+  // The picker's monitor: a dark screen with a faint grid in a bezel.
+  Bezel(g, PickerArea, 6);
+  QRadialGradient screen(PickerArea.center(), 200);
+  screen.setColorAt(0.0, QColor(30, 58, 62));
+  screen.setColorAt(1.0, QColor(10, 22, 26));
+  g.fillRect(PickerArea, screen);
+  g.setPen(QPen(QColor(80, 150, 150, 50), 1.0));
+  for (int x = PickerArea.left() + 12; x < PickerArea.right(); x += 24)
+    g.drawLine(QPointF(x + 0.5, PickerArea.top()), QPointF(x + 0.5, PickerArea.bottom()));
+  for (int y = PickerArea.top() + 13; y < PickerArea.bottom(); y += 24)
+    g.drawLine(QPointF(PickerArea.left(), y + 0.5), QPointF(PickerArea.right(), y + 0.5));
+  // The button console: a plate with a well for every category button.
+  const QRectF console(301, 263, 313, 82);
+  KitSteelPlate(g, console, 606, 2);
+  for (int row = 0; row < 2; ++row)
+    for (int k = 0; k < 6; ++k)
+      KitRecess(g, QRectF(ButtonLeft + k * ButtonPitch - 2, ButtonTop + row * RowPitch - 2, 39, 38), 3);
+  KitRecess(g, QRectF(ReferenceButton).adjusted(-2, -2, 2, 2), 3);
+  // The right-hand column: vents and screws.
+  for (int i = 0; i < 8; ++i)
+    g.fillRect(QRectF(617, 60 + i * 10, 18, 4), SteelShadow);
+  for (const QPointF& screw : {QPointF(626, 8), QPointF(626, 250), QPointF(304, 6), QPointF(304, 255)})
+    KitScrew(g, screw, 3.5, screw.y());
+  g.end();
+  return image;
+}
+
+// A title picture: a pair of the kit's eyes on an ivory photograph with brass photo corners.
+TDib8 TitlePicture(int eyes) {
+  QImage image = KitCanvas(TitleWidth, TitleHeight, QColor(12, 16, 26));
+  QPainter g;
+  KitBeginPainting(g, image);
+  const QRectF photo(3, 3, TitleWidth - 6, TitleHeight - 6);
+  QLinearGradient paper(photo.topLeft(), photo.bottomRight());
+  paper.setColorAt(0.0, QColor(250, 246, 230));
+  paper.setColorAt(1.0, QColor(222, 212, 184));
+  g.fillRect(photo, paper);
+  // The drawing's white is the photograph's paper.
+  QImage drawing = KitImageToQImage(KitDrawing(0, eyes)).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < drawing.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(drawing.scanLine(y));
+    for (int x = 0; x < drawing.width(); ++x)
+      if (qRed(line[x]) == 255 && qGreen(line[x]) == 255) line[x] = qRgba(0, 0, 0, 0);
+  }
+  g.drawImage(QPointF((TitleWidth - drawing.width()) / 2.0, (TitleHeight - drawing.height()) / 2.0 + 2), drawing);
+  for (int corner = 0; corner < 4; ++corner) {
+    const double x = corner % 2 == 0 ? photo.left() : photo.right();
+    const double y = corner < 2 ? photo.top() : photo.bottom();
+    const double dx = corner % 2 == 0 ? 12 : -12, dy = corner < 2 ? 12 : -12;
+    QPainterPath triangle(QPointF(x, y));
+    triangle.lineTo(x + dx, y);
+    triangle.lineTo(x, y + dy);
+    triangle.closeSubpath();
+    g.fillPath(triangle, Brass);
+  }
+  KitBevel(g, photo, 1, true);
+  g.end();
+  return KitPictureFromImage(image);
+}
+
+// Scene objects: a strip of frames side by side, painted on the scene's background (opaque objects)
+// or on nothing (transparent ones, whose empty pixels take palette index 255).
+struct SceneObject {
+  const char* name; // collag/NAME.bmp and collag/NAME.scr
+  const char* what; // the script's opening comment
+  int x, y, w, h, frames, framePeriod;
+  const char* hint; // UTF-8; null for none
+  bool handCursor, transparent;
+  int stepPeriod;
+  std::vector<std::array<int, 3>> path; // x, y, code
+  std::function<void(QPainter&, int frame)> paint;
+};
+
+constexpr int TransparentIndex = 255;
+
+TDib8 ObjectStrip(const SceneObject& object, const QImage& background) {
+  QImage strip = KitCanvas(object.w * object.frames, object.h, QColor(0, 0, 0, 0));
+  QPainter g;
+  KitBeginPainting(g, strip);
+  for (int k = 0; k < object.frames; ++k) {
+    g.save();
+    g.translate(k * object.w, 0);
+    g.setClipRect(0, 0, object.w, object.h);
+    if (!object.transparent) g.drawImage(QPoint(0, 0), background, QRect(object.x, object.y, object.w, object.h));
+    object.paint(g, k);
+    g.restore();
+  }
+  g.end();
+  if (!object.transparent) return KitPictureFromImage(strip);
+  // Hard edges: a transparent object's half-covered pixels go either way, never a fringe of mixed colour.
+  return KitPictureFromImage(strip, TransparentIndex);
+}
+
+std::string Cp1251(const char* utf8) {
+  const QString text = QString::fromUtf8(utf8);
+  return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
+}
+
+std::string ObjectScript(const SceneObject& object) {
+  std::string s;
+  auto line = [&s](const std::string& text) { s += text + "\n"; };
+  char buffer[128];
+  line(std::string("; ") + object.what);
+  line("; strip, position and frame size, number, name, hint, cursor, three numbers, two texts, hit rectangle,");
+  line("; transparent colour; then the frames ($) and the path (#)");
+  line(std::string("collag\\") + object.name + ".bmp");
+  std::snprintf(buffer, sizeof buffer, "%d, %d, %d, %d", object.x, object.y, object.w, object.h);
+  line(buffer);
+  line("0");
+  line(object.name);
+  line(object.hint ? Cp1251(object.hint) : "NUL");
+  line(object.handCursor ? "HANDCURS" : "NUL");
+  line("0");
+  line("0");
+  line("0");
+  line("NUL");
+  line("NUL");
+  line(object.transparent ? std::to_string(TransparentIndex) : "NUL");
+  line("$");
+  std::snprintf(buffer, sizeof buffer, "0, %d", object.framePeriod);
+  line(buffer);
+  for (int k = 0; k < object.frames; ++k) {
+    std::snprintf(buffer, sizeof buffer, "%d, 0", k * object.w);
+    line(buffer);
+  }
+  line("#");
+  line(std::to_string(object.stepPeriod));
+  for (const auto& step : object.path) {
+    std::snprintf(buffer, sizeof buffer, "%d, %d, %d", step[0], step[1], step[2]);
+    line(buffer);
+  }
+  return s;
+}
+
+struct Scene {
+  const char* name;     // collag/NAME.bmp and collag/NAME.scr
+  const char* what;     // the script's opening comment
+  int effect, duration; // effect -1: none
+  const char* music;    // sound\NAME.wav
+  std::vector<SceneObject> objects;
+};
+
+std::string SceneScript(const Scene& scene) {
+  std::string s;
+  auto line = [&s](const std::string& text) { s += text + "\n"; };
+  line(std::string("; ") + scene.what);
+  line("; background, transition effect, its duration, three texts, music, loop, two numbers, a text;");
+  line("; then one line per scene object: script, window id");
+  line(std::string("collag\\") + scene.name + ".bmp");
+  line(scene.effect < 0 ? "NUL" : std::to_string(scene.effect));
+  line(std::to_string(scene.duration));
+  line(Cp1251("Ликотон"));
+  line(scene.name);
+  line("NUL");
+  line(std::string("sound\\") + scene.music + ".wav");
+  line("1");
+  line("0");
+  line("0");
+  line("NUL");
+  int id = 101;
+  for (const SceneObject& object : scene.objects)
+    line(std::string("collag\\") + object.name + ".scr, " + std::to_string(id++));
+  return s;
+}
+
+// A path that runs through the points and back, `steps` steps per leg.
+std::vector<std::array<int, 3>> ThereAndBack(QPoint from, QPoint to, int steps) {
+  std::vector<std::array<int, 3>> path;
+  for (int i = 0; i <= steps; ++i)
+    path.push_back({from.x() + (to.x() - from.x()) * i / steps, from.y() + (to.y() - from.y()) * i / steps, 0});
+  for (int i = steps - 1; i > 0; --i)
+    path.push_back(path[std::size_t(i)]);
+  return path;
+}
+
+void Lamp(QPainter& g, int frame, QColor colour, double size) {
+  const double glow = frame == 0 ? 0.25 : frame == 2 ? 1.0 : 0.6;
+  const QPointF c(size / 2, size / 2);
+  QRadialGradient halo(c, size / 2);
+  QColor inner = colour;
+  inner.setAlphaF(float(0.9 * glow));
+  QColor outer = colour;
+  outer.setAlpha(0);
+  halo.setColorAt(0.0, inner);
+  halo.setColorAt(1.0, outer);
+  g.setPen(Qt::NoPen);
+  g.setBrush(halo);
+  g.drawEllipse(c, size / 2, size / 2);
+  g.setPen(QPen(SteelShadow, 1.2));
+  QRadialGradient bulb(c - QPointF(size * 0.08, size * 0.08), size * 0.22);
+  bulb.setColorAt(0.0, colour.lighter(100 + int(70 * glow)));
+  bulb.setColorAt(1.0, colour.darker(250 - int(100 * glow)));
+  g.setBrush(bulb);
+  g.drawEllipse(c, size * 0.2, size * 0.2);
+}
+
+Scene TitleScene() {
+  Scene scene{"titul", "The title scene: the line-up wall with the viewer of the title pictures", 9, 1200, "titul", {}};
+  scene.objects.push_back({"tlamp",
+                           "A recording lamp that blinks on the wall",
+                           584,
+                           18,
+                           30,
+                           30,
+                           4,
+                           5,
+                           nullptr,
+                           false,
+                           true,
+                           0,
+                           {{584, 18, 0}},
+                           [](QPainter& g, int k) { Lamp(g, k, QColor(230, 50, 40), 30); }});
+  // A magnifying glass that slides over the desk and back.
+  scene.objects.push_back({"tlens", "A magnifying glass that moves over the desk", 60, 280, 54, 54, 1, 0, nullptr,
+                           false, true, 2, ThereAndBack({60, 280}, {520, 286}, 46), [](QPainter& g, int) {
+                             g.setPen(QPen(QColor(40, 26, 14), 6, Qt::SolidLine, Qt::RoundCap));
+                             g.drawLine(QPointF(34, 34), QPointF(50, 50));
+                             g.setPen(QPen(BrassDark, 3.5));
+                             g.setBrush(QColor(210, 230, 240, 60));
+                             g.drawEllipse(QPointF(22, 22), 17, 17);
+                             g.setPen(QPen(QColor(255, 255, 250, 200), 2.0, Qt::SolidLine, Qt::RoundCap));
+                             g.drawArc(QRectF(11, 11, 22, 22), 100 * 16, 70 * 16);
+                           }});
+  // A fingerprint card that lies on the desk for a while, then shrinks away and is gone.
+  {
+    std::vector<std::array<int, 3>> path(6, {452, 270, 0});
+    path.push_back({30, 4, 5});
+    for (int i = 0; i < 4; ++i)
+      path.push_back({452, 270, 0});
+    path.push_back({452, 270, 4});
+    scene.objects.push_back({"tprint", "A fingerprint card that shrinks away and removes itself", 452, 270, 70, 56, 1,
+                             0, nullptr, false, true, 10, path, [](QPainter& g, int) {
+                               g.setPen(QPen(QColor(120, 110, 90), 1));
+                               g.setBrush(QColor(246, 240, 222));
+                               g.drawRect(QRectF(2.5, 2.5, 65, 51));
+                               g.setPen(QPen(QColor(80, 90, 120), 0.8));
+                               g.drawLine(QPointF(6, 12), QPointF(64, 12));
+                               for (int f = 0; f < 3; ++f) {
+                                 const QPointF c(16 + f * 19, 33);
+                                 g.setPen(QPen(QColor(40, 40, 60, 210), 1.0));
+                                 g.setBrush(Qt::NoBrush);
+                                 for (int r = 1; r <= 5; ++r)
+                                   g.drawEllipse(c, r * 1.4, r * 2.0);
+                               }
+                             }});
+  }
+  // The case file: its hint tells how to begin; the hand shows that it may be clicked.
+  scene.objects.push_back({"tfile",
+                           "The case file with a hint and the hand cursor",
+                           150,
+                           276,
+                           110,
+                           60,
+                           1,
+                           0,
+                           "Щёлкните мышью, чтобы начать работу",
+                           true,
+                           false,
+                           0,
+                           {{150, 276, 0}},
+                           [](QPainter& g, int) {
+                             QPainterPath folder;
+                             folder.moveTo(8, 16);
+                             folder.lineTo(40, 16);
+                             folder.lineTo(46, 10);
+                             folder.lineTo(78, 10);
+                             folder.lineTo(84, 16);
+                             folder.lineTo(104, 16);
+                             folder.lineTo(100, 56);
+                             folder.lineTo(4, 56);
+                             folder.closeSubpath();
+                             g.setPen(QPen(QColor(90, 64, 30), 1.2));
+                             g.setBrush(QColor(206, 170, 110));
+                             g.drawPath(folder.translated(2, 2));
+                             g.setBrush(QColor(226, 192, 128));
+                             g.drawPath(folder);
+                             g.fillRect(QRectF(30, 30, 46, 14), QColor(246, 238, 214));
+                             g.setPen(QPen(QColor(150, 40, 36), 1.6));
+                             g.drawRect(QRectF(30, 30, 46, 14));
+                             g.drawLine(QPointF(36, 37), QPointF(70, 37));
+                           }});
+  return scene;
+}
+
+Scene MasterScene() {
+  Scene scene{"master", "The menu scene: the console around the editor's windows", -1, 1000, "master", {}};
+  scene.objects.push_back({"mled",
+                           "A pilot lamp that blinks on the console",
+                           617,
+                           16,
+                           18,
+                           18,
+                           4,
+                           6,
+                           nullptr,
+                           false,
+                           true,
+                           0,
+                           {{617, 16, 0}},
+                           [](QPainter& g, int k) { Lamp(g, k, QColor(80, 230, 120), 18); }});
+  // The scan line that runs down the empty monitor.
+  {
+    std::vector<std::array<int, 3>> path;
+    for (int y = PickerArea.top(); y <= PickerArea.bottom() - 6; y += 8)
+      path.push_back({PickerArea.left(), y, 0});
+    scene.objects.push_back({"mscan", "A scan line that runs down the monitor", PickerArea.left(), PickerArea.top(),
+                             PickerArea.width(), 6, 1, 0, nullptr, false, true, 1, path, [](QPainter& g, int) {
+                               QLinearGradient beam(QPointF(0, 0), QPointF(0, 6));
+                               beam.setColorAt(0.0, QColor(120, 240, 220, 0));
+                               beam.setColorAt(0.5, QColor(150, 255, 230, 230));
+                               beam.setColorAt(1.0, QColor(120, 240, 220, 0));
+                               g.fillRect(QRectF(0, 0, PickerArea.width(), 6), beam);
+                             }});
+  }
+  // A memo on the drawing board that shrinks away and removes itself.
+  {
+    std::vector<std::array<int, 3>> path(5, {196, 22, 0});
+    path.push_back({24, 5, 5});
+    for (int i = 0; i < 3; ++i)
+      path.push_back({196, 22, 0});
+    path.push_back({196, 22, 4});
+    scene.objects.push_back({"mmemo", "A memo that shrinks away and removes itself", 196, 22, 84, 64, 1, 0, nullptr,
+                             false, true, 10, path, [](QPainter& g, int) {
+                               g.setPen(QPen(QColor(160, 140, 60), 1));
+                               g.setBrush(QColor(250, 236, 140));
+                               g.drawRect(QRectF(4.5, 6.5, 74, 54));
+                               g.setPen(QPen(QColor(120, 110, 80), 1.0));
+                               for (int i = 0; i < 4; ++i)
+                                 g.drawLine(QPointF(12, 22 + i * 9), QPointF(70 - (i % 2) * 14, 22 + i * 9));
+                               g.setPen(Qt::NoPen);
+                               g.setBrush(QColor(190, 40, 36));
+                               g.drawEllipse(QPointF(41, 9), 4, 4);
+                             }});
+  }
+  // A badge on the console whose hint tells how the editor works.
+  scene.objects.push_back({"mbadge",
+                           "A badge with a hint and the hand cursor",
+                           612,
+                           200,
+                           26,
+                           30,
+                           1,
+                           0,
+                           "Выберите категорию и дважды щёлкните рисунок",
+                           true,
+                           false,
+                           0,
+                           {{612, 200, 0}},
+                           [](QPainter& g, int) {
+                             QPainterPath shield;
+                             shield.moveTo(3, 3);
+                             shield.lineTo(23, 3);
+                             shield.lineTo(23, 15);
+                             shield.quadTo(23, 24, 13, 28);
+                             shield.quadTo(3, 24, 3, 15);
+                             shield.closeSubpath();
+                             QLinearGradient brass(QPointF(3, 3), QPointF(23, 28));
+                             brass.setColorAt(0.0, BrassLight);
+                             brass.setColorAt(1.0, BrassDark);
+                             g.setPen(QPen(BrassDark, 1.0));
+                             g.setBrush(brass);
+                             g.drawPath(shield);
+                             g.setBrush(QColor(246, 226, 150));
+                             g.drawEllipse(QPointF(13, 13), 5, 5);
+                           }});
+  return scene;
+}
+} // namespace
+
+std::vector<KitBitmapFile> KitSceneBitmaps() {
+  std::vector<KitBitmapFile> files;
+  const std::pair<Scene, QImage> scenes[] = {{TitleScene(), TitleBackground()}, {MasterScene(), MasterBackground()}};
+  for (const auto& [scene, background] : scenes) {
+    files.push_back({std::string("collag/") + scene.name + ".bmp", KitPictureFromImage(background)});
+    for (const SceneObject& object : scene.objects)
+      files.push_back({std::string("collag/") + object.name + ".bmp", ObjectStrip(object, background)});
+  }
+  const int eyes[] = {3, 22, 41, 60};
+  for (int k = 0; k < 4; ++k)
+    files.push_back({"collag/eyes" + std::to_string(k + 1) + ".bmp", TitlePicture(eyes[k])});
+  return files;
+}
+
+std::vector<KitTextFile> KitSceneScripts() {
+  std::vector<KitTextFile> files;
+  for (const Scene& scene : {TitleScene(), MasterScene()}) {
+    files.push_back({std::string("collag/") + scene.name + ".scr", SceneScript(scene)});
+    for (const SceneObject& object : scene.objects)
+      files.push_back({std::string("collag/") + object.name + ".scr", ObjectScript(object)});
+  }
+  return files;
+}
