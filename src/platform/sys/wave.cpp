@@ -20,6 +20,7 @@ public:
   bool Started() const override { return true; }
   DWORD PlayedMs() override { return Played(); }
   bool Finished() override { return PlayedMs() >= length_; }
+  bool Failed() override { return false; }
   // The call takes the sound's length: the virtual clock moves on by the rest of it, dispatching nothing,
   // so that timers come due late as they would behind a real waiting play.
   void WaitUntilFinished() override {
@@ -89,7 +90,11 @@ void Finish(MCIDEVICEID id, TDevice& d) {
 void CheckEnd(MCIDEVICEID id) {
   auto& devices = State().devices;
   auto it = devices.find(id);
-  if (it != devices.end() && it->second.voice && it->second.voice->Finished()) Finish(id, it->second);
+  if (it == devices.end() || !it->second.voice) return;
+  if (it->second.voice->Failed())
+    EndPlay(id, it->second, MCI_NOTIFY_FAILURE);
+  else if (it->second.voice->Finished())
+    Finish(id, it->second);
 }
 
 // Every parameter block begins with dwCallback.
@@ -147,7 +152,7 @@ MCIERROR Play(MCIDEVICEID id, TDevice& d, DWORD flags, MCI_PLAY_PARMS* p) {
   d.notifyWindow = window;
   if (d.voice && (flags & MCI_WAIT)) {
     d.voice->WaitUntilFinished();
-    if (!d.voice->Finished()) { // the output stalled
+    if (!d.voice->Finished()) { // the output failed or stalled
       EndPlay(id, d, 0);
       return MCIERR_HARDWARE;
     }

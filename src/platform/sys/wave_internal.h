@@ -38,6 +38,7 @@ public:
   virtual bool Started() const = 0;         // false: the output refused the sound
   virtual DWORD PlayedMs() = 0;             // how much has been played since the start
   virtual bool Finished() = 0;              // the sound has played to its end
+  virtual bool Failed() = 0;                // the output gave up
   virtual void WaitUntilFinished() = 0;     // returns at the end, dispatching nothing
   virtual UINT CheckIntervalMs() const = 0; // how often to look for the end
 };

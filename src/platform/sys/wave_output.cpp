@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -58,7 +59,9 @@ QAudioFormat Format(int channels, int rate, QAudioFormat::SampleFormat sampleFor
 
 class TRealVoice : public TWaveVoice {
 public:
-  TRealVoice(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame) : sound_(std::move(sound)) {
+  TRealVoice(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame)
+      : sound_(std::move(sound)),
+        remaining_(std::uint64_t(sound_->Frames() - fromFrame) * 1000 / std::uint64_t(sound_->rate)) {
     const std::size_t frameBytes = std::size_t(sound_->channels) * sizeof(std::int16_t);
     const auto* data = reinterpret_cast<const char*>(sound_->samples.data());
     const QByteArray bytes =
@@ -70,12 +73,15 @@ public:
       sink_ = new QAudioSink(QMediaDevices::defaultAudioOutput(),
                              Format(sound_->channels, sound_->rate, QAudioFormat::Int16));
       QObject::connect(sink_, &QAudioSink::stateChanged, sink_, [this](QAudio::State state) {
-        // Idle with nothing left to read is the end; a stop with an error ends it as well.
-        if ((state == QAudio::IdleState && buffer_->atEnd()) ||
-            (state == QAudio::StoppedState && sink_->error() != QAudio::NoError))
-          SetFinished();
+        // Idle with nothing left to read: the output has taken the whole sound. A stop with an error: the
+        // output failed.
+        if (state == QAudio::IdleState && buffer_->atEnd())
+          Signal(delivered_);
+        else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError)
+          Signal(failed_);
       });
       sink_->start(buffer_);
+      start_ = std::chrono::steady_clock::now();
       started_ = sink_->error() == QAudio::NoError && sink_->state() != QAudio::StoppedState;
     });
   }
@@ -97,27 +103,37 @@ public:
     return DWORD(std::max<qint64>(micros, 0) / 1000);
   }
 
+  // The output takes the sound ahead of playing it, by its buffer: the sound has played when the output
+  // has taken all of it and its length has passed since the start.
   bool Finished() override {
     std::lock_guard lock(mutex_);
-    return finished_;
+    return delivered_ && !failed_ && std::chrono::steady_clock::now() >= start_ + remaining_;
+  }
+
+  bool Failed() override {
+    std::lock_guard lock(mutex_);
+    return failed_;
   }
 
   void WaitUntilFinished() override {
     // A sound server that stalls must not hang the program: the wait ends a while after the sound should.
-    const DWORD length = DWORD(std::uint64_t(sound_->Frames()) * 1000 / std::uint64_t(sound_->rate));
-    std::unique_lock lock(mutex_);
-    ended_.wait_for(lock, std::chrono::milliseconds(length + 2000), [this] { return finished_; });
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait_for(lock, remaining_ + std::chrono::seconds(2), [this] { return delivered_ || failed_; });
+      if (!delivered_ || failed_) return;
+    }
+    std::this_thread::sleep_until(start_ + remaining_);
   }
 
   UINT CheckIntervalMs() const override { return 10; }
 
 private:
-  void SetFinished() {
+  void Signal(bool& flag) {
     {
       std::lock_guard lock(mutex_);
-      finished_ = true;
+      flag = true;
     }
-    ended_.notify_all();
+    changed_.notify_all();
   }
 
   std::shared_ptr<const TWaveSound> sound_;
@@ -125,8 +141,10 @@ private:
   QAudioSink* sink_ = nullptr;
   bool started_ = false;
   std::mutex mutex_;
-  std::condition_variable ended_;
-  bool finished_ = false;
+  std::condition_variable changed_;
+  bool delivered_ = false, failed_ = false;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::milliseconds remaining_;
 };
 
 } // namespace

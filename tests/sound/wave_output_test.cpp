@@ -1,0 +1,114 @@
+// @file The wave device on the desktop's audio output: a short wave file plays in real time and its end is
+// notified. Needs a sound server (CI starts one with a null output); without one the program is silent,
+// and the test says so and is skipped, except under CI, where the server must be there.
+#include "../win/recorder.h"
+#include "platform/sys/wave.h"
+#include "wave_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long MsSince(Clock::time_point start) {
+  return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string_view(ci) == "true";
+}
+
+// A window of the real display host that counts the notifications of one device.
+struct Owner {
+  TLog log;
+  TRecorder window{nullptr, log, {0, 0, 10, 10}, WS_POPUP};
+  Owner() {
+    window.only = {MM_MCINOTIFY};
+    window.Create();
+  }
+  std::vector<WPARAM> Codes() const {
+    std::vector<WPARAM> codes;
+    for (const TRecord& r : log)
+      codes.push_back(r.wParam);
+    return codes;
+  }
+  // Dispatches messages for up to `ms` of real time, or until a notification has come.
+  void RunUntilNotified(long ms) {
+    const auto start = Clock::now();
+    window.SetTimer(1, 20); // wakes the loop
+    MSG msg;
+    while (log.empty() && MsSince(start) < ms && GetMessage(msg, 0, 0, 0))
+      DispatchMessage(msg);
+    window.KillTimer(1);
+  }
+};
+
+MCIDEVICEID OpenWave(const std::string& file) {
+  MCI_OPEN_PARMS open;
+  open.lpstrDeviceType = "WaveAudio";
+  open.lpstrElementName = file.c_str();
+  return mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, &open) == 0 ? open.wDeviceID : 0;
+}
+
+DWORD Position(MCIDEVICEID id) {
+  MCI_STATUS_PARMS status;
+  status.dwItem = MCI_STATUS_POSITION;
+  EXPECT_EQ(mciSendCommand(id, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &status), 0u);
+  return DWORD(status.dwReturn);
+}
+
+TEST(WaveOutput, AWaveFilePlaysInRealTimeAndItsEndIsNotified) {
+  TWaveDir dir;
+  const std::string file = dir.Write("sound/tone.wav", WaveBytes(500));
+  if (waveOutGetNumDevs() == 0) {
+    // No wave output: nothing opens, and nothing is said.
+    EXPECT_EQ(OpenWave(file), 0u);
+    if (UnderCi()) FAIL() << "CI runs a sound server, but there is no audio output";
+    GTEST_SKIP() << "no sound server: wave output is not available";
+  }
+  Owner owner;
+  const MCIDEVICEID id = OpenWave(file);
+  ASSERT_NE(id, 0u);
+
+  MCI_PLAY_PARMS play;
+  play.dwCallback = owner.window.GetHandle();
+  const auto start = Clock::now();
+  ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY, &play), 0u);
+  owner.RunUntilNotified(250);
+  const long elapsed = MsSince(start);
+  const DWORD position = Position(id);
+  EXPECT_TRUE(owner.Codes().empty()) << "ended after " << elapsed << " ms";
+  // The position is what has been played: it moves with real time, behind it by the output's latency.
+  EXPECT_GT(position, 100u) << "after " << elapsed << " ms";
+  EXPECT_LE(long(position), elapsed + 20);
+
+  owner.RunUntilNotified(3000);
+  const long ended = MsSince(start);
+  EXPECT_EQ(owner.Codes(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+  // The end comes when the sound has played, give or take the output's buffer.
+  EXPECT_GE(ended, 450) << "the sound ended too early";
+  EXPECT_LT(ended, 2000) << "the end notification came late";
+  EXPECT_EQ(Position(id), 500u);
+
+  // A waiting play of the rest returns at once; from the start it takes the sound's time.
+  MCI_SEEK_PARMS seek;
+  seek.dwTo = 200;
+  ASSERT_EQ(mciSendCommand(id, MCI_SEEK, MCI_TO | MCI_WAIT, &seek), 0u);
+  const auto waitStart = Clock::now();
+  ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_WAIT, &play), 0u);
+  const long waited = MsSince(waitStart);
+  EXPECT_GE(waited, 250);
+  EXPECT_LT(waited, 2000);
+  owner.log.clear();
+  owner.RunUntilNotified(100);
+  EXPECT_EQ(owner.Codes(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+  EXPECT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, nullptr), 0u);
+}
+
+} // namespace
