@@ -5,10 +5,10 @@
 #include "images/le.h"
 #include "platform/gdi/cp1251.h"
 #include "platform/gdi/gdi.h"
+#include "scenes/label.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -84,15 +84,15 @@ std::string_view RestAfter(std::string_view line, std::size_t count) {
   return rest;
 }
 
-// The font that the view selects for a run of this record: the absolute height as a cell height.
+// The font that the view draws a run of this record in.
 TFont RunFont(const FFONTDEF& def) {
-  LOGFONT lf;
-  lf.lfHeight = std::abs(def.Height);
-  lf.lfWeight = def.Bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = def.Italic != 0;
-  lf.lfUnderline = def.Underline != 0;
-  lf.lfFaceName = def.FaceName.empty() ? DefaultHelpFace : def.FaceName;
-  return TFont(lf);
+  FONTDEF label;
+  label.Height = def.Height;
+  label.Bold = def.Bold;
+  label.Italic = def.Italic;
+  label.Underline = def.Underline;
+  label.FaceName = def.FaceName;
+  return CreateLabelFont(label);
 }
 
 struct TLinkTarget {

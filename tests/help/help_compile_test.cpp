@@ -2,6 +2,7 @@
 #include "help/help_compile.h"
 #include "help/help_file.h"
 #include "platform/gdi/gdi.h"
+#include "scenes/label.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,16 @@ THelpPage PageOf(const THelpFile& help, int number) {
   return page.value_or(THelpPage{});
 }
 
+// The extent of the text in the font that the view draws the run in.
 TSize Extent(const FFONTDEF& def, const std::string& text) {
-  LOGFONT lf;
-  lf.lfHeight = std::abs(def.Height);
-  lf.lfWeight = def.Bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = def.Italic;
-  lf.lfUnderline = def.Underline;
-  lf.lfFaceName = def.FaceName.empty() ? "Times New Roman" : def.FaceName;
+  FONTDEF label;
+  label.Height = def.Height;
+  label.Bold = def.Bold;
+  label.Italic = def.Italic;
+  label.Underline = def.Underline;
+  label.FaceName = def.FaceName;
   TMemoryDC dc;
-  dc.SelectObject(TFont(lf));
+  dc.SelectObject(CreateLabelFont(label));
   return dc.GetTextExtent(text);
 }
 

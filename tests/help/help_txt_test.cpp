@@ -1,0 +1,340 @@
+// @file The help text view on the virtual display: drawing the visible band, scrolling, links, pictures.
+#include "help/help_txt.h"
+#include "help_fixtures.h"
+
+#include "images/bmpfile.h"
+#include "platform/sys/files.h"
+#include "platform/win/virtual_display.h"
+#include "shell/messages.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr BYTE Page = 200; // the palette entry (172, 208, 176)
+constexpr BYTE Ink = 15;   // one-colour runs
+constexpr BYTE Blue = 40;  // the pictures and the gradient's bottom
+constexpr int ViewLeft = 10, ViewTop = 10, ViewWidth = 300, ViewHeight = 200;
+
+std::vector<PALETTEENTRY> Entries() {
+  std::vector<PALETTEENTRY> entries(256);
+  for (int i = 0; i < 256; ++i)
+    entries[std::size_t(i)] = {BYTE(i / 2), BYTE(i / 2), BYTE(i / 2), 0};
+  entries[Page] = {172, 208, 176, 0};
+  entries[Ink] = {255, 0, 0, 0};
+  entries[Blue] = {0, 0, 255, 0};
+  return entries;
+}
+
+FFONTDEF Font(int height, int top, int bottom) {
+  FFONTDEF f;
+  f.Height = std::int16_t(height);
+  f.ColorTop = std::int16_t(top);
+  f.ColorBottom = std::int16_t(bottom);
+  f.FaceName = "Arial";
+  return f;
+}
+
+// Runs every 20 pixels, 16 high, from `first` on.
+std::vector<THelpRecord> Runs(int count, int first = 0) {
+  std::vector<THelpRecord> runs;
+  for (int k = 0; k < count; ++k)
+    runs.push_back(TextRun(0, 4, first + 20 * k, 100, first + 20 * k + 16, "Line " + std::to_string(k)));
+  return runs;
+}
+
+class THost : public THelpHost {
+public:
+  THost() : THelpHost(nullptr) {
+    Attr.Style = WS_POPUP | WS_VISIBLE;
+    Attr.W = 640;
+    Attr.H = 480;
+  }
+  const std::string& PicturePrefix() const override { return prefix; }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == PM_HINT) {
+      hints.push_back(wParam);
+      return 1;
+    }
+    return TWindow::WindowProc(msg, wParam, lParam);
+  }
+  std::string prefix;
+  std::vector<WPARAM> hints;
+};
+
+class HelpTxtTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    std::vector<THelpFixturePage> pages;
+    pages.push_back({1, 150, Runs(5)});
+    pages.push_back({2, 1000, Runs(50)});
+    auto three = Runs(16);
+    three.insert(three.begin() + 15, AnchorAt(3, 300));
+    pages.push_back({3, 600, three});
+    pages.push_back({4,
+                     150,
+                     {PictureBox(1, 10, 10, 130, 90, "small.bmp"), PictureBox(2, 140, 10, 260, 130, "large.bmp"),
+                      PictureBox(150, 10, 135, 40, 165, "small.bmp"), PictureBox(3, 200, 140, 230, 170, "none.bmp")}});
+    pages.push_back({5,
+                     150,
+                     {LinkRun(0, 4, 0, 60, 16, 3, 3, "anchor"), LinkRun(0, 4, 20, 60, 36, 3, 9, "lacking"),
+                      LinkRun(0, 4, 40, 60, 56, 77, 0, "nowhere"), TextRun(0, 4, 60, 60, 76, "plain")}});
+    auto six = Runs(9);
+    six.push_back(TextRun(0, 4, 180, 100, 200, "reaches the bottom"));
+    six.push_back(TextRun(0, 120, 182, 200, 198, "would fit"));
+    pages.push_back({6, 400, six});
+    pages.push_back({7,
+                     150,
+                     {TextRun(2, 4, 0, 200, 20, "Shadowless"), TextRun(1, 4, 40, 200, 60, "Gradient"),
+                      TextRun(0, 4, 80, 200, 100, "A"), TextRun(0, 4, 100, 200, 120, "B"),
+                      TextRun(3, 4, 120, 200, 140, "C"), TextRun(0, 4, 140, 200, 160, "D")}});
+    const auto bytes =
+        HelpFileBytes({Font(14, Ink, Ink), Font(-18, Ink, Blue), Font(-18, Ink, Ink), Font(18, Ink, Ink)}, pages);
+    ASSERT_TRUE(WriteFileAtomically(Path("help.hlp"), bytes));
+    TDib8 picture{120, 80, {}, {}};
+    for (const auto& e : Entries())
+      picture.colors.push_back({e.peBlue, e.peGreen, e.peRed, 0});
+    picture.pixels.assign(120 * 80, Blue);
+    ASSERT_TRUE(WriteBmpFile(Path("small.bmp"), picture));
+    picture.height = 120;
+    picture.pixels.assign(120 * 120, Blue);
+    ASSERT_TRUE(WriteBmpFile(Path("large.bmp"), picture));
+    host_.prefix = dir_.path().toStdString() + "/";
+  }
+
+  THelpTxt& Open(int page, int anchor = 0, const std::string& file = "help.hlp") {
+    view_ = std::make_unique<THelpTxt>(&host_, TRect{ViewLeft, ViewTop, ViewLeft + ViewWidth, ViewTop + ViewHeight},
+                                       Path(file), palette_, page, anchor);
+    EXPECT_TRUE(host_.Create());
+    display_.Pump();
+    return *view_;
+  }
+
+  std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+
+  // How many pixels of the view's rectangle (view coordinates) show the index.
+  int Count(const TRect& rect, BYTE index) const {
+    const TBitmap screen = display_.Screen();
+    BITMAPINFOHEADER header;
+    header.biBitCount = 8;
+    std::vector<BYTE> rows;
+    TMemoryDC dc;
+    const int lines = GetDIBits(dc, screen, 0, 480, header, nullptr, &rows);
+    EXPECT_EQ(lines, 480);
+    const int stride = int(rows.size()) / 480;
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x < rect.right; ++x)
+        count += rows[std::size_t((479 - (ViewTop + y)) * stride + ViewLeft + x)] == index;
+    return count;
+  }
+  bool Inked(int top, int bottom) const { return Count({0, top, ViewWidth - 17, bottom}, Ink) > 0; }
+
+  void Scroll(WPARAM code, int thumb = 0) {
+    view_->SendMessage(WM_VSCROLL, code, MAKELPARAM(WORD(thumb), 0));
+    display_.Pump();
+  }
+
+  TVirtualDisplay display_;
+  TPalette palette_{Entries()};
+  QTemporaryDir dir_;
+  THost host_;
+  std::unique_ptr<THelpTxt> view_;
+};
+
+TEST_F(HelpTxtTest, APageThatFitsHasNoScrollBarAndIgnoresTheKeys) {
+  THelpTxt& view = Open(1);
+  ASSERT_TRUE(view.PageLoaded());
+  EXPECT_EQ(view.ScrollBar(), nullptr);
+  EXPECT_EQ(host_.FocusChild, view.GetHandle());
+  EXPECT_EQ(display_.ScreenPixel(ViewLeft + 250, ViewTop + 190), Page);
+  EXPECT_TRUE(Inked(0, 16));
+  EXPECT_TRUE(Inked(80, 96));
+  EXPECT_EQ(view.LastVisible(), 4);
+  for (WPARAM key : {VK_END, VK_NEXT, VK_DOWN}) {
+    display_.KeyDown(key);
+    EXPECT_EQ(view.ScrollOffset(), 0);
+  }
+}
+
+TEST_F(HelpTxtTest, ARunReachingTheViewsBottomEndsThePass) {
+  THelpTxt& view = Open(6);
+  EXPECT_EQ(view.LastVisible(), 8);
+  EXPECT_TRUE(Inked(160, 176));
+  EXPECT_FALSE(Inked(177, 200)); // neither the run whose bottom is the view's height nor the one after it
+}
+
+TEST_F(HelpTxtTest, ARunOnePixelAboveTheTopIsNotDrawn) {
+  THelpTxt& view = Open(2);
+  Scroll(SB_THUMBPOSITION, 1);
+  EXPECT_EQ(view.ScrollOffset(), 1);
+  EXPECT_EQ(view.FirstVisible(), 1);
+  EXPECT_FALSE(Inked(0, 18));
+  EXPECT_TRUE(Inked(19, 35));
+}
+
+TEST_F(HelpTxtTest, PageTwosScrollRangeIsTheWholePageHeight) {
+  THelpTxt& view = Open(1);
+  view.ShowPage(2, 0);
+  ASSERT_NE(view.ScrollBar(), nullptr);
+  int low = -1, high = -1;
+  view.ScrollBar()->GetRange(low, high);
+  EXPECT_EQ(high, 1000);
+  Scroll(SB_THUMBPOSITION, 990);
+  EXPECT_EQ(view.ScrollOffset(), 990);
+  EXPECT_FALSE(Inked(0, ViewHeight));
+  view.ShowPage(3, 0);
+  view.ScrollBar()->GetRange(low, high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 400);
+  EXPECT_EQ(view.ScrollOffset(), 0);
+  EXPECT_EQ(view.ScrollBar()->GetPosition(), 0);
+  view.ShowPage(1, 0);
+  EXPECT_EQ(view.ScrollBar(), nullptr);
+}
+
+TEST_F(HelpTxtTest, LinksShowTheirPageAtTheAnchorOrFromItsTop) {
+  THelpTxt& view = Open(5);
+  display_.MouseMove({ViewLeft + 20, ViewTop + 8});
+  EXPECT_EQ(display_.ShownCursor(), LoadCursor(HINSTANCE{1}, HANDCURS));
+  EXPECT_FALSE(host_.hints.empty());
+  EXPECT_EQ(host_.hints.back(), WPARAM(view.Attr.Id));
+  display_.MouseMove({ViewLeft + 20, ViewTop + 68});
+  EXPECT_EQ(display_.ShownCursor(), LoadCursor(0, IDC_ARROW));
+
+  display_.Click({ViewLeft + 20, ViewTop + 8});
+  EXPECT_EQ(view.CurrentPage(), 3);
+  EXPECT_EQ(view.ScrollOffset(), 300);
+  EXPECT_EQ(view.ScrollBar()->GetPosition(), 300);
+  EXPECT_EQ(view.FirstVisible(), 16); // the run at the anchor is the first drawn, at the view's top
+  EXPECT_TRUE(Inked(0, 16));
+
+  view.ShowPage(5, 0);
+  display_.Click({ViewLeft + 20, ViewTop + 28}); // anchor 9, which page 3 lacks
+  EXPECT_EQ(view.CurrentPage(), 3);
+  EXPECT_EQ(view.ScrollOffset(), 0);
+  EXPECT_EQ(view.PendingAnchor(), 0);
+  EXPECT_TRUE(Inked(0, 16));
+
+  view.ShowPage(5, 0);
+  display_.Click({ViewLeft + 20, ViewTop + 48}); // page 77, which the file lacks
+  EXPECT_EQ(view.CurrentPage(), 5);
+  display_.Click({ViewLeft + 20, ViewTop + 68}); // plain text
+  EXPECT_EQ(view.CurrentPage(), 5);
+}
+
+TEST_F(HelpTxtTest, TheInitialAnchorIsResolvedByTheFirstPaint) {
+  THelpTxt& view = Open(3, 3);
+  EXPECT_EQ(view.PendingAnchor(), 0);
+  EXPECT_EQ(view.ScrollOffset(), 300);
+  EXPECT_EQ(view.ScrollBar()->GetPosition(), 300);
+}
+
+TEST_F(HelpTxtTest, LineAndPageScrollingAtBothEnds) {
+  THelpTxt& view = Open(1);
+  view.ShowPage(3, 0);
+  EXPECT_EQ(view.LastVisible(), 9);
+  Scroll(SB_LINEUP);
+  EXPECT_EQ(view.ScrollOffset(), 0);
+  Scroll(SB_LINEDOWN); // the next run comes fully into view at the bottom
+  EXPECT_EQ(view.ScrollOffset(), 20);
+  EXPECT_EQ(view.ScrollBar()->GetPosition(), 20);
+  EXPECT_TRUE(Inked(180, 196));
+  Scroll(SB_PAGEDOWN); // the next run becomes the first
+  EXPECT_EQ(view.ScrollOffset(), 220);
+  Scroll(SB_LINEUP);
+  EXPECT_EQ(view.ScrollOffset(), 200);
+  Scroll(SB_PAGEUP);
+  EXPECT_EQ(view.ScrollOffset(), 0);
+  Scroll(SB_THUMBPOSITION, 10);
+  Scroll(SB_PAGEUP); // stops at 0
+  EXPECT_EQ(view.ScrollOffset(), 0);
+  Scroll(SB_THUMBPOSITION, 10);
+  Scroll(SB_LINEUP); // no run above the first one: to the top
+  EXPECT_EQ(view.ScrollOffset(), 0);
+
+  // The last run in view and more page below it: the keys leave it, the bar goes to the bottom.
+  Scroll(SB_THUMBPOSITION, 150);
+  EXPECT_EQ(view.LastVisible(), 16);
+  display_.KeyDown(VK_DOWN);
+  EXPECT_EQ(view.ScrollOffset(), 150);
+  display_.KeyDown(VK_NEXT);
+  EXPECT_EQ(view.ScrollOffset(), 150);
+  Scroll(SB_PAGEDOWN);
+  EXPECT_EQ(view.ScrollOffset(), 150);
+  Scroll(SB_LINEDOWN);
+  EXPECT_EQ(view.ScrollOffset(), 400);
+  EXPECT_EQ(view.ScrollBar()->GetPosition(), 400);
+  EXPECT_FALSE(Inked(0, ViewHeight));
+
+  display_.KeyDown(VK_HOME);
+  EXPECT_EQ(view.ScrollOffset(), 0);
+  display_.KeyDown(VK_END);
+  EXPECT_EQ(view.ScrollOffset(), 400);
+  display_.KeyDown(VK_PRIOR);
+  EXPECT_EQ(view.ScrollOffset(), 200);
+  display_.KeyDown(VK_UP);
+  EXPECT_EQ(view.ScrollOffset(), 180);
+  Scroll(SB_TOP);
+  EXPECT_EQ(view.ScrollOffset(), 0);
+  Scroll(SB_BOTTOM);
+  EXPECT_EQ(view.ScrollOffset(), 400);
+  Scroll(SB_THUMBTRACK, 7);
+  EXPECT_EQ(view.ScrollOffset(), 400);
+}
+
+TEST_F(HelpTxtTest, SmallPicturesStayCachedAndLargeOnesAreReadAtEveryPaint) {
+  THelpTxt& view = Open(4);
+  EXPECT_EQ(view.PictureLoads(), 4);
+  EXPECT_TRUE(view.PictureCached(1));
+  EXPECT_FALSE(view.PictureCached(2));
+  EXPECT_FALSE(view.PictureCached(3));
+  EXPECT_EQ(display_.ScreenPixel(ViewLeft + 11, ViewTop + 11), Blue);
+  EXPECT_EQ(display_.ScreenPixel(ViewLeft + 10, ViewTop + 10), Page); // drawn one pixel inside its box
+  EXPECT_EQ(display_.ScreenPixel(ViewLeft + 141, ViewTop + 125), Blue);
+  EXPECT_EQ(display_.ScreenPixel(ViewLeft + 11, ViewTop + 136), Blue);  // slot 150: drawn, not cached
+  EXPECT_EQ(display_.ScreenPixel(ViewLeft + 210, ViewTop + 150), Page); // no such file: the background
+  view.Invalidate(false);
+  view.UpdateWindow();
+  EXPECT_EQ(view.PictureLoads(), 7);
+  EXPECT_EQ(display_.ScreenPixel(ViewLeft + 11, ViewTop + 11), Blue);
+  view.ShowPage(1, 0);
+  EXPECT_FALSE(view.PictureCached(1));
+}
+
+TEST_F(HelpTxtTest, OneColourRunsHaveNoShadowAndKeepTheirFontWhileItDoesNotChange) {
+  THelpTxt& view = Open(7);
+  EXPECT_GT(Count({0, 0, 200, 20}, Ink), 0);
+  EXPECT_EQ(Count({0, 0, 200, 21}, 0), 0);
+  EXPECT_GT(Count({0, 40, 200, 61}, 0), 0); // the gradient run's shadow
+  int between = 0;                          // the gradient's colours below its top one
+  for (int index = Ink + 1; index <= Blue; ++index)
+    between += Count({0, 40, 200, 61}, BYTE(index));
+  EXPECT_GT(between, 0);
+  // Fonts for runs 0 (font 2), 2-3 (font 0), 4 (font 3), 5 (font 0); the gradient run makes its own.
+  EXPECT_EQ(view.FontsCreated(), 4);
+}
+
+TEST_F(HelpTxtTest, APageThatCannotBeShownLeavesTheViewAsItWas) {
+  THelpTxt& view = Open(2);
+  Scroll(SB_THUMBPOSITION, 40);
+  view.ShowPage(77, 1);
+  EXPECT_EQ(view.CurrentPage(), 2);
+  EXPECT_EQ(view.ScrollOffset(), 40);
+  EXPECT_EQ(view.PendingAnchor(), 0);
+}
+
+TEST_F(HelpTxtTest, WithoutAFileTheViewPaintsNothingAndHasNoScrollBar) {
+  THelpTxt& view = Open(1, 0, "none.hlp");
+  EXPECT_FALSE(view.PageLoaded());
+  EXPECT_EQ(view.ScrollBar(), nullptr);
+  view.ShowPage(2, 0);
+  EXPECT_FALSE(view.PageLoaded());
+  display_.KeyDown(VK_END);
+  Scroll(SB_LINEDOWN);
+  EXPECT_EQ(view.ScrollOffset(), 0);
+}
+
+} // namespace
