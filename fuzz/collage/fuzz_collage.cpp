@@ -1,0 +1,68 @@
+// @file Fuzz target: one script read both as a scene script and as a scene-object script, then the scene's
+// objects appear and everything animates and paints for a few ticks on the virtual display.
+#include "platform/sys/files.h"
+#include "platform/win/virtual_display.h"
+#include "scenes/collage.h"
+#include "shell/messages.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+class THost : public TWindow {
+public:
+  THost() : TWindow(nullptr) {
+    Attr.Style = WS_POPUP | WS_VISIBLE;
+    Attr.W = 640;
+    Attr.H = 480;
+  }
+};
+
+std::string ScriptPath() {
+  static const std::string path = [] {
+    const auto dir = std::filesystem::temp_directory_path() / ("likoton-fuzz-collage-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    SetCurrentDir(dir.string());
+    return (dir / "f.scr").string();
+  }();
+  return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static QGuiApplication application(*argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::ofstream(ScriptPath(), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  TVirtualDisplay display;
+  THost host;
+  host.Create();
+  TBitmap background(64, 48, 8);
+  {
+    TCollObject object(&host, 1, TPalette(), "f.scr", background, 0, 0, 0);
+    object.Create();
+    for (int tick = 0; tick < 12; ++tick)
+      object.SendMessage(PM_ANIMATE);
+    if (object.FrameIndex() < 0 || std::size_t(object.FrameIndex()) >= object.Frames().size()) std::abort();
+    if (object.PathIndex() < 0 || std::size_t(object.PathIndex()) >= object.Path().size()) std::abort();
+    if (object.Zoom() < 0 || object.Zoom() > 1000) std::abort();
+  }
+  {
+    TCollage scene(&host, 998, "f.scr", TRect{0, 43, 640, 388}, TPalette(), true, 1, 1);
+    scene.Create();
+    scene.SendMessage(PM_TRANSITIONDONE);
+    display.Advance(130);
+  }
+  host.Destroy();
+  return 0;
+}
