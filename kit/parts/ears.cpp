@@ -1,33 +1,40 @@
-// @file Ears, both in one drawing, beside the face oval: the rim, the inner curve, the bowl and the
-// lobe, with their size, how far they stand out and whether the lobe hangs free.
+// @file Ears, both in one drawing, beside the face oval, drawn as an artist builds an ear: the rim
+// (helix) that curls over the top and runs down the back, the Y-shaped inner fold (antihelix) with its
+// two branches, the deep bowl (concha) in shadow, the tragus before the opening and the antitragus
+// across from it, and the lobe. Size, how far they stand out, the rim's width, the lobe free or
+// attached, and the ear's proportions vary.
 #include "face.h"
 #include "parts.h"
+
+#include <algorithm>
 
 namespace {
 struct EarParams {
   double top, lobe; // y of the ear's top and of the lobe's bottom
   double out;       // how far the rim stands out from the head
   double attach;    // the head line the ear grows from
-  double rimWidth;  // width of the rim's fold
-  bool freeLobe;
-  double lobeSize;
-  double tilt; // top leaning out
-  double shade;
+  double rimWidth;  // width of the rim's fold, as a fraction of `out`
+  bool freeLobe;    // a lobe that hangs free below its root
+  double lobeSize;  // fullness of the lobe
+  double topRound;  // 0 an ear pointed at the top and back, 1 a round one
+  double shade;     // depth of the bowl's shadow
+  double foldDepth; // how strongly the inner fold stands out
 };
 
 EarParams ChooseEars(int number) {
   KitRandom r(7, number);
   EarParams p{};
-  p.top = r.Uniform(129.0, 138.0);
-  p.lobe = r.Uniform(188.0, 201.0);
-  p.out = r.Uniform(10.0, 19.0);
-  p.attach = r.Uniform(65.5, 67.5);
-  p.rimWidth = r.Uniform(2.0, 3.6);
+  p.top = r.Uniform(127.0, 139.0);
+  p.lobe = r.Uniform(186.0, 202.0);
+  p.out = Lerp(15.0, 25.0, KitSpread(number, 0));
+  p.attach = r.Uniform(61.0, 66.0);
+  p.rimWidth = r.Uniform(0.16, 0.26);
   p.freeLobe = number % 2 == 1;
-  p.lobeSize = r.Uniform(0.8, 1.3);
-  p.tilt = r.Uniform(-2.0, 3.0);
-  p.shade = r.Uniform(0.2, 0.4);
-  if (number % 5 == 0) p.out = r.Uniform(19.0, 21.0); // ears that stand out
+  p.lobeSize = Lerp(0.75, 1.3, KitSpread(number, 1));
+  p.topRound = KitSpread(number, 2);
+  p.shade = r.Uniform(0.35, 0.55);
+  p.foldDepth = r.Uniform(0.5, 0.9);
+  if (number % 5 == 0) p.out = std::min(r.Uniform(25.0, 28.0), 88.0 - p.attach); // ears that stand out
   return p;
 }
 } // namespace
@@ -35,52 +42,67 @@ EarParams ChooseEars(int number) {
 TDib8 DrawEars(int number) {
   const EarParams p = ChooseEars(number);
   InkBoard board = BoardFor(7);
-  KitRandom r(107, number);
   for (double side : {-1.0, 1.0}) {
-    const double a = p.attach, o = a + p.out, t = p.top, b = p.lobe;
-    const double height = b - t;
-    auto at = [&](double out, double f) { return Side(side, out, t + height * f); };
-    const double lobeOut = a + p.out * 0.45 * p.lobeSize;
-    std::vector<QPointF> rim{at(a + 1.0, 0.1),           at(a + p.out * 0.55 + p.tilt, -0.01),
-                             at(o + p.tilt * 0.6, 0.12), at(o + 0.5, 0.35),
-                             at(o - 1.5, 0.62),          at(lobeOut + 3.0, 0.86),
-                             at(lobeOut, 1.0),           at(a + 1.5, p.freeLobe ? 0.9 : 0.97)};
-    QPainterPath outline = SmoothCurve(rim);
+    const bool shadowSide = side > 0;
+    const double a = p.attach, w = p.out, t = p.top, h = p.lobe - p.top;
+    // A point `u` of the way out from the root (0) to the rim's back (1), `v` of the way down (0 top).
+    auto at = [&](double u, double v) { return Side(side, a + w * u, t + h * v); };
+    const double lobeV = p.freeLobe ? 0.86 : 0.93, lobeU = 0.42 * p.lobeSize;
+    const double shoulder = Lerp(0.02, 0.12, 1.0 - p.topRound);
+    // The outer edge of the rim, from its root at the temple over the top and down to the lobe.
+    std::vector<QPointF> rim{at(0.05, 0.16),  at(0.3, 0.01),         at(0.72, shoulder), at(0.98, 0.2),
+                             at(1.0, 0.38),   at(0.9, 0.56),         at(0.72, 0.72),     at(lobeU + 0.12, 0.85),
+                             at(lobeU, 0.97), at(lobeU * 0.55, 1.0), at(0.05, lobeV)};
+    const QPainterPath outline = SmoothCurve(rim);
     QPainterPath area = outline;
-    area.lineTo(at(a - 1.0, 0.6));
+    area.lineTo(at(-0.12, 0.7));
+    area.lineTo(at(-0.12, 0.2));
     area.closeSubpath();
     board.Cover(area);
-    // The bowl in shadow, the rim's underside darker on the shadow side.
-    QPainterPath bowl = SmoothCurve({at(a + 2.0, 0.35), at(a + p.out * 0.55, 0.28), at(a + p.out * 0.62, 0.55),
-                                     at(a + p.out * 0.4, 0.72), at(a + 2.5, 0.68)},
-                                    true);
-    board.Tone(bowl, p.shade + (side > 0 ? 0.12 : 0.0), 2.5);
-    QPainterPath rimShade = SmoothCurve({at(a + p.out * 0.55, 0.05), at(o - p.rimWidth, 0.15), at(o - p.rimWidth, 0.6),
-                                         at(o - 0.5, 0.62), at(o, 0.3), at(o - 2.0, 0.1)},
-                                        true);
-    board.Tone(rimShade, side > 0 ? 0.22 : 0.1, 1.5);
-    board.Stroke(outline, side > 0 ? 1.7 : 1.4, 1.0, {0.1, p.freeLobe ? 0.12 : 0.3, 0.25, 0.5});
-    // The inner fold that follows the rim, and its lower branch.
-    QPainterPath fold =
-        SmoothCurve({at(a + p.out * 0.35, 0.14), at(o - p.rimWidth - 0.5, 0.2), at(o - p.rimWidth - 1.5, 0.5),
-                     at(a + p.out * 0.55, 0.76), at(a + p.out * 0.3, 0.82)});
-    board.Stroke(fold, 1.1, 0.8, {0.3, 0.3, 0.1, 0.4});
-    QPainterPath branch(at(a + p.out * 0.5, 0.22));
-    branch.quadTo(at(a + p.out * 0.3, 0.28), at(a + 3.0, 0.34));
-    board.Stroke(branch, 0.8, 0.55, {0.3, 0.4, 0.1, 0.0});
-    // Tragus and the opening.
-    QPainterPath tragus(at(a + 1.5, 0.5));
-    tragus.quadTo(at(a + 4.5, 0.56), at(a + 2.5, 0.7));
-    board.Stroke(tragus, 1.0, 0.8, {0.3, 0.3, 0.1, 0.3});
+
+    // The scapha, the groove between the rim and the inner fold, in soft shade.
+    const double r = p.rimWidth;
+    QPainterPath scapha =
+        SmoothCurve({at(0.32, 0.08), at(0.72, shoulder + 0.08), at(0.98 - r, 0.24), at(0.98 - r, 0.46),
+                     at(0.72 - r * 0.5, 0.62), at(0.6, 0.5), at(0.72, 0.3), at(0.5, 0.16)},
+                    true);
+    board.Tone(scapha, shadowSide ? 0.3 : 0.18, 2.5, area);
+    // The bowl: deep in the middle, lighter towards its edges.
+    QPainterPath concha = SmoothCurve(
+        {at(0.14, 0.38), at(0.36, 0.33), at(0.55, 0.42), at(0.52, 0.6), at(0.36, 0.7), at(0.18, 0.64)}, true);
+    board.Tone(concha, p.shade + (shadowSide ? 0.12 : 0.0), 3.0, area);
     QPainterPath opening;
-    opening.addEllipse(at(a + 3.5, 0.5), 1.6, 2.6);
-    board.Tone(opening, 0.55, 1.0);
+    opening.addEllipse(at(0.22, 0.56), w * 0.06 + 0.6, h * 0.045);
+    board.Tone(opening, 0.6, 1.2, area);
+
+    // Ink: the outer edge, heavier on the shadow side and where the rim turns away at the back.
+    board.Stroke(outline, shadowSide ? 1.6 : 1.25, 1.0, {0.12, p.freeLobe ? 0.1 : 0.25, 0.25, 0.7});
+    // The rim's inner edge, which curls into the bowl at the front (the root of the helix).
+    board.Stroke(SmoothCurve({at(0.16, 0.36), at(0.12, 0.24), at(0.3, 0.1 + r * 0.3), at(0.66, shoulder + r * 0.5),
+                              at(0.98 - r * 1.4, 0.26), at(0.96 - r * 1.3, 0.45), at(0.8 - r, 0.6)}),
+                 0.95, 0.7, {0.25, 0.55, 0.1, 0.5});
+    // The inner fold: its lower stem and the two branches at the top.
+    const double d = p.foldDepth;
+    board.Stroke(SmoothCurve({at(0.3, 0.76), at(0.5, 0.66), at(0.64, 0.5), at(0.66, 0.34), at(0.56, 0.17)}), 1.3,
+                 0.7 * d + 0.2, {0.25, 0.35, 0.15, 0.6});
+    board.Stroke(SmoothCurve({at(0.64, 0.35), at(0.42, 0.3), at(0.2, 0.3)}), 1.0, 0.55 * d + 0.2, {0.2, 0.5, 0.1, 0.4});
+    // Tragus before the opening and antitragus across from it, with the notch between them.
+    board.Stroke(SmoothCurve({at(0.06, 0.47), at(0.16, 0.5), at(0.17, 0.6), at(0.08, 0.66)}), 1.2, 0.85,
+                 {0.3, 0.3, 0.15, 0.5});
+    board.Stroke(SmoothCurve({at(0.22, 0.74), at(0.3, 0.7), at(0.4, 0.72)}), 1.0, 0.7, {0.3, 0.3, 0.15, 0.4});
+    // The lobe: a soft fold line and, when it hangs free, the shadow under it.
+    board.Stroke(SmoothCurve({at(lobeU + 0.05, 0.84), at(lobeU * 0.7, 0.9), at(0.12, 0.88)}), 0.8, 0.4,
+                 {0.4, 0.4, 0.1, 0.0});
     if (p.freeLobe) {
-      QPainterPath lobeLine(at(lobeOut - 1.0, 0.9));
-      lobeLine.quadTo(at(a + 3.0, 0.93), at(a + 1.5, 0.86));
-      board.Stroke(lobeLine, 0.8, 0.45, {0.3, 0.4, 0.1, 0.0});
+      QPainterPath under =
+          SmoothCurve({at(0.0, lobeV - 0.02), at(0.12, lobeV + 0.05), at(0.3, 0.99), at(0.1, 0.97)}, true);
+      board.Tone(under, 0.25, 2.0);
     }
-    (void)r;
+    // A few hatching strokes in the shadow behind the rim.
+    if (shadowSide) {
+      QPainterPath back = SmoothCurve({at(0.86, 0.28), at(0.96, 0.4), at(0.84, 0.58), at(0.76, 0.52)}, true);
+      board.Hatch(back, 70.0, 1.8, 0.45, 0.35, 7000u + std::uint64_t(number));
+    }
   }
   return board.Finish();
 }

@@ -27,35 +27,35 @@ OvalParams ChooseOval(int number) {
   OvalParams p{};
   p.jaw = Jaw((number - 1) % 4);
   p.chin = Chin(((number - 1) / 4) % 5);
-  p.topHalf = r.Uniform(TempleHalf - 1.5, TempleHalf + 0.8);
-  p.cheekHalf = r.Uniform(62.0, 68.5);
-  p.cheekY = r.Uniform(156.0, 170.0);
-  p.jawHalf = r.Uniform(46.0, 56.0);
-  p.jawY = r.Uniform(228.0, 240.0);
+  // Width and length spread evenly over the category, independently of the jaw.
+  p.topHalf = r.Uniform(TempleHalf - 2.0, TempleHalf + 1.0);
+  p.cheekHalf = Lerp(57.0, 70.0, KitSpread(number, 0));
+  p.cheekY = r.Uniform(154.0, 172.0);
+  p.chinY = Lerp(245.0, 261.0, KitSpread(number, 1));
+  p.jawY = p.chinY - r.Uniform(20.0, 30.0);
   p.chinHalf = r.Uniform(9.0, 16.0);
-  p.chinY = r.Uniform(254.0, 259.0);
   p.hollow = r.Uniform(0.12, 0.3);
+  const double width = (p.cheekHalf - 57.0) / 13.0; // 0 narrow .. 1 broad
   switch (p.jaw) {
   case Jaw::Round:
-    p.jawHalf = r.Uniform(44.0, 52.0);
+    p.jawHalf = Lerp(40.0, 52.0, width) + r.Uniform(-2.0, 2.0);
     p.chinHalf = r.Uniform(12.0, 18.0);
     break;
   case Jaw::Square:
-    p.jawHalf = r.Uniform(52.0, 57.0);
-    p.jawY = r.Uniform(230.0, 238.0);
+    p.jawHalf = std::min(p.cheekHalf - 6.0, Lerp(47.0, 57.0, width) + r.Uniform(-1.5, 1.5));
+    p.jawY = p.chinY - r.Uniform(24.0, 30.0);
     p.chinHalf = r.Uniform(14.0, 20.0);
     break;
   case Jaw::Pointed:
-    p.jawHalf = r.Uniform(38.0, 46.0);
-    p.jawY = r.Uniform(222.0, 232.0);
-    p.chinHalf = r.Uniform(5.0, 9.0);
-    p.cheekHalf -= 1.5;
+    p.jawHalf = Lerp(32.0, 44.0, width) + r.Uniform(-2.0, 2.0);
+    p.jawY = p.chinY - r.Uniform(28.0, 36.0);
+    p.chinHalf = r.Uniform(4.0, 8.0);
     break;
   case Jaw::Heavy:
-    p.jawHalf = r.Uniform(55.0, 60.0);
-    p.jawY = r.Uniform(234.0, 242.0);
-    p.cheekHalf = std::min(68.5, p.cheekHalf + 1.5);
-    p.chinHalf = r.Uniform(16.0, 22.0);
+    p.cheekHalf = std::max(p.cheekHalf, 62.0);
+    p.jawHalf = std::min(p.cheekHalf - 3.0, Lerp(54.0, 63.0, width) + r.Uniform(-1.0, 1.0));
+    p.jawY = p.chinY - r.Uniform(19.0, 25.0);
+    p.chinHalf = r.Uniform(18.0, 25.0);
     break;
   }
   if (p.chin == Chin::Receding) p.chinY -= 3.0;
@@ -63,18 +63,34 @@ OvalParams ChooseOval(int number) {
   return p;
 }
 
-// Points of the right half, from the top down to the middle of the chin.
+bool Angular(Jaw jaw) { return jaw == Jaw::Square || jaw == Jaw::Heavy; }
+
+// Points of the right half, from the top down to the middle of the chin. Round and pointed jaws run in
+// one curve; square and heavy ones turn at a corner, between straight runs of bone.
 std::vector<QPointF> RightSide(const OvalParams& p) {
-  const double squareness = p.jaw == Jaw::Square || p.jaw == Jaw::Heavy ? 0.6 : (p.jaw == Jaw::Pointed ? 0.2 : 0.45);
-  const double jawCornerY = p.jawY;
+  const QPointF top = Side(1.0, p.topHalf, FaceTopY + 3.0), cheek = Side(1.0, p.cheekHalf, p.cheekY);
+  const QPointF corner = Side(1.0, p.jawHalf, p.jawY), middle = Side(1.0, 0.0, p.chinY);
+  if (Angular(p.jaw)) {
+    const QPointF chinCorner = Side(1.0, p.chinHalf + 3.0, p.chinY - 3.0);
+    auto along = [](QPointF a, QPointF b, double t) { return a + (b - a) * t; };
+    return {top,
+            cheek,
+            along(cheek, corner, 0.55),
+            along(cheek, corner, 0.84),
+            corner,
+            along(corner, chinCorner, 0.18),
+            along(corner, chinCorner, 0.6),
+            chinCorner,
+            Side(1.0, p.chinHalf * 0.5, p.chinY - 0.3),
+            middle};
+  }
+  const double squareness = p.jaw == Jaw::Pointed ? 0.2 : 0.45;
   const double chinSide = p.chinHalf + 6.0 + (1.0 - squareness) * 4.0;
-  std::vector<QPointF> points{
-      Side(1.0, p.topHalf, FaceTopY + 3.0), Side(1.0, p.cheekHalf, p.cheekY),
-      // the cheek rounds out a little on its way down to the jaw
-      Side(1.0, Lerp(p.cheekHalf, p.jawHalf, 0.45) + 2.5 * (1.0 - squareness), Lerp(p.cheekY, jawCornerY, 0.5)),
-      Side(1.0, p.jawHalf, jawCornerY), Side(1.0, chinSide, p.chinY - 4.0 - (1.0 - squareness) * 2.0),
-      Side(1.0, p.chinHalf * 0.6, p.chinY - 0.4), Side(1.0, 0.0, p.chinY)};
-  return points;
+  return {top, cheek,
+          // the cheek rounds out a little on its way down to the jaw
+          Side(1.0, Lerp(p.cheekHalf, p.jawHalf, 0.45) + 2.5 * (1.0 - squareness), Lerp(p.cheekY, p.jawY, 0.5)), corner,
+          Side(1.0, chinSide, p.chinY - 4.0 - (1.0 - squareness) * 2.0), Side(1.0, p.chinHalf * 0.6, p.chinY - 0.4),
+          middle};
 }
 } // namespace
 
@@ -105,6 +121,20 @@ TDib8 DrawFaceOval(int number) {
                                       true);
     board.Tone(hollow, strength, 4.0);
     if (side > 0) board.Hatch(hollow, 60.0, 2.2, 0.45, 0.35 * p.hollow / 0.3, 3000u + number);
+  }
+  // An angular jaw: the shadow under its corner and the line of the jaw muscle above it.
+  if (Angular(p.jaw)) {
+    for (double side : {-1.0, 1.0}) {
+      const double strength = side > 0 ? 0.3 : 0.16;
+      QPainterPath under =
+          SmoothCurve({Side(side, p.jawHalf - 1.0, p.jawY - 6.0), Side(side, p.jawHalf - 1.5, p.jawY),
+                       Side(side, p.jawHalf - 8.0, p.jawY + 5.0), Side(side, p.jawHalf - 7.0, p.jawY - 2.0)},
+                      true);
+      board.Tone(under, strength, 2.5);
+      QPainterPath muscle(Side(side, p.jawHalf - 4.0, p.jawY - 3.0));
+      muscle.quadTo(Side(side, p.jawHalf - 5.0, p.jawY - 14.0), Side(side, p.jawHalf - 3.0, p.jawY - 24.0));
+      board.Stroke(muscle, 0.9, side > 0 ? 0.45 : 0.3, {0.4, 0.5, 0.05, 0.0});
+    }
   }
   // Chin: shading on its lower right, and the chin's own mark.
   const double chinTop = p.chinY - 14.0;
