@@ -109,6 +109,11 @@ TEST(WaveOutput, AWaveFilePlaysInRealTimeAndItsEndIsNotified) {
   owner.RunUntilNotified(100);
   EXPECT_EQ(owner.Codes(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
   EXPECT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, nullptr), 0u);
+
+  // A device left playing ends with the application.
+  const MCIDEVICEID left = OpenWave(file);
+  ASSERT_NE(left, 0u);
+  EXPECT_EQ(mciSendCommand(left, MCI_PLAY, 0, &play), 0u);
 }
 
 } // namespace

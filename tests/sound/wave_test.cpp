@@ -149,6 +149,8 @@ TEST(WaveDevice, FilesThatAreNoWaveOrNoFileDoNotOpen) {
   noChannels[22] = 0;
   const std::string fifo = s.dir.Path("sound/fifo.wav");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = s.dir.Write("sound/huge.wav", WaveBytes(100));
+  std::filesystem::resize_file(huge, (64u << 20) + 1); // sparse: nothing is written
   struct Case {
     std::string file;
     MCIERROR expected;
@@ -162,6 +164,7 @@ TEST(WaveDevice, FilesThatAreNoWaveOrNoFileDoNotOpen) {
       {s.dir.Write("sound/channels.wav", noChannels), MCIERR_INVALID_FILE},
       {s.dir.Path("sound"), MCIERR_INVALID_FILE},
       {fifo, MCIERR_INVALID_FILE}, // not read, and never waited on
+      {huge, MCIERR_INVALID_FILE},
   };
   for (const Case& c : cases) {
     MCIDEVICEID id = 99;
@@ -172,6 +175,29 @@ TEST(WaveDevice, FilesThatAreNoWaveOrNoFileDoNotOpen) {
   EXPECT_EQ(s.Open(s.dir.Write("sound/ok.wav", WaveBytes(100)), id, "Sequencer"), MCIERR_INVALID_DEVICE_NAME);
   EXPECT_EQ(s.Open(s.dir.Path("sound/ok.wav"), id, "waveaudio"), 0u);
   EXPECT_EQ(VirtualWaveOpens().size(), std::size(cases) + 1);
+}
+
+TEST(WaveDevice, DamagedOrUnusualWaveFilesOpenWithWhatTheyHold) {
+  WaveScene s;
+  std::vector<std::uint8_t> overstated = WaveBytes(100);
+  overstated[40] = overstated[41] = overstated[42] = 0x7F; // the data chunk claims far more than there is
+  std::vector<std::uint8_t> cut = WaveBytes(400);
+  cut.resize(cut.size() / 2);
+  struct Case {
+    std::string file;
+    DWORD length;
+  };
+  const Case cases[] = {
+      {s.dir.Write("sound/overstated.wav", overstated), 100},
+      {s.dir.Write("sound/cut.wav", cut), 199}, // 4399 whole frames
+      {s.dir.Write("sound/quad.wav", WaveBytes(150, 16000, 4)), 150},
+      {s.dir.Write("sound/mono.wav", WaveBytes(250, 8000, 1)), 250},
+  };
+  for (const Case& c : cases) {
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(s.Open(c.file, id), 0u) << c.file;
+    EXPECT_EQ(s.Status(id, MCI_STATUS_LENGTH), c.length) << c.file;
+  }
 }
 
 TEST(WaveDevice, DataPathsResolveWithBackslashesAndAnyCase) {

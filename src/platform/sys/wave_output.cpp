@@ -26,10 +26,10 @@ struct TAudioThread {
 
 TAudioThread* g_audio = nullptr;
 
+// Ends the thread with the application object. Sinks still open are left as they are: Qt Multimedia is
+// being torn down by then and deleting a sink crashes inside it, and the process is ending anyway.
 void StopAudioThread() {
   if (!g_audio) return;
-  QMetaObject::invokeMethod(
-      g_audio->context, [] { delete g_audio->context; }, Qt::BlockingQueuedConnection);
   g_audio->thread.quit();
   g_audio->thread.wait();
   delete g_audio;
@@ -43,7 +43,6 @@ template <class F> void OnAudioThread(F&& call) {
     g_audio->context = new QObject;
     g_audio->context->moveToThread(&g_audio->thread);
     g_audio->thread.start();
-    // The thread ends before the application object does.
     qAddPostRoutine(StopAudioThread);
   }
   QMetaObject::invokeMethod(g_audio->context, std::forward<F>(call), Qt::BlockingQueuedConnection);
@@ -67,11 +66,11 @@ public:
     const QByteArray bytes =
         QByteArray::fromRawData(data + fromFrame * frameBytes, qsizetype((sound_->Frames() - fromFrame) * frameBytes));
     OnAudioThread([&] {
-      buffer_ = new QBuffer;
+      buffer_ = new QBuffer(g_audio->context);
       buffer_->setData(bytes);
       buffer_->open(QIODevice::ReadOnly);
       sink_ = new QAudioSink(QMediaDevices::defaultAudioOutput(),
-                             Format(sound_->channels, sound_->rate, QAudioFormat::Int16));
+                             Format(sound_->channels, sound_->rate, QAudioFormat::Int16), g_audio->context);
       QObject::connect(sink_, &QAudioSink::stateChanged, sink_, [this](QAudio::State state) {
         // Idle with nothing left to read: the output has taken the whole sound. A stop with an error: the
         // output failed.
@@ -87,6 +86,7 @@ public:
   }
 
   ~TRealVoice() override {
+    if (!g_audio) return; // the application has ended, and the sink with it
     OnAudioThread([this] {
       sink_->disconnect();
       sink_->stop();
@@ -99,7 +99,7 @@ public:
 
   DWORD PlayedMs() override {
     qint64 micros = 0;
-    OnAudioThread([&] { micros = sink_->processedUSecs(); });
+    if (g_audio) OnAudioThread([&] { micros = sink_->processedUSecs(); });
     return DWORD(std::max<qint64>(micros, 0) / 1000);
   }
 
