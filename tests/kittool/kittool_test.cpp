@@ -259,3 +259,117 @@ TEST_F(KitToolTest, ConvertThroughAFilledSlot) {
 }
 
 } // namespace
+
+namespace {
+// The palette entry nearest to a colour, by the squared distance in red, green and blue.
+int Nearest(QRgb color) {
+  const auto palette = Palette();
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < int(palette.size()); ++i) {
+    const long dr = long(palette[std::size_t(i)].rgbRed) - qRed(color);
+    const long dg = long(palette[std::size_t(i)].rgbGreen) - qGreen(color);
+    const long db = long(palette[std::size_t(i)].rgbBlue) - qBlue(color);
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+QRgb PaletteColor(int index) {
+  const RGBQUAD c = Palette()[std::size_t(index)];
+  return qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+}
+
+// Runs ImageMagick's converter; false when it is missing or fails.
+bool Magick(const QStringList& args) {
+  if (std::string(LIKOTON_IMAGEMAGICK).empty()) return false;
+  QProcess process;
+  process.start(LIKOTON_IMAGEMAGICK, args);
+  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void SetU32(std::vector<BYTE>& bytes, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + std::size_t(i)] = BYTE(value >> (8 * i));
+}
+
+// The same bitmap file with its 124-byte header cut to the 108-byte form (the colour space fields stay).
+std::vector<BYTE> WithV4Header(std::vector<BYTE> file) {
+  file.erase(file.begin() + 14 + 108, file.begin() + 14 + 124);
+  SetU32(file, 14, 108);
+  SetU32(file, 2, std::uint32_t(file.size()));
+  SetU32(file, 10, GetU32(file, 10) - 16);
+  return file;
+}
+} // namespace
+
+// Pictures as today's editors write them: a PNG, and bitmap files with the 124- and 108-byte headers and
+// of 32 bits with transparency, all as ImageMagick writes them; each pixel takes the palette entry of its
+// colour, or the nearest, and a transparent pixel is white.
+TEST_F(KitToolTest, PackTakesPngAndNewerBitmapFilesMappedToThePalette) {
+  ASSERT_FALSE(std::string(LIKOTON_IMAGEMAGICK).empty()) << "ImageMagick is needed (scripts/install-deps.sh)";
+  QImage source(8, 4, QImage::Format_ARGB32);
+  const QRgb offPalette = qRgb(200, 10, 90);
+  std::vector<QRgb> expected;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const QRgb color = x == 7 ? offPalette : PaletteColor((x + 3 * y) * 17 % 256);
+      source.setPixel(x, y, color);
+      expected.push_back(color);
+    }
+  ASSERT_TRUE(source.save(Q("source.png"), "PNG"));
+  ASSERT_TRUE(Magick({Q("source.png"), Q("v02001.png")}));
+  ASSERT_TRUE(Magick({Q("source.png"), Q("v02002.bmp")}));
+  const auto v5 = ReadWholeFile(Path("v02002.bmp"), 1 << 20);
+  ASSERT_TRUE(v5.has_value());
+  ASSERT_EQ(GetU32(*v5, 14), 124u);
+  ASSERT_TRUE(WriteFileAtomically(Path("v02003.bmp"), WithV4Header(*v5)));
+  // With one transparent pixel, ImageMagick writes 32 bits per pixel with an alpha mask.
+  QImage clear = source;
+  clear.setPixel(0, 0, qRgba(0, 0, 0, 0));
+  ASSERT_TRUE(clear.save(Q("clear.png"), "PNG"));
+  ASSERT_TRUE(Magick({Q("clear.png"), Q("v02004.bmp")}));
+  // The program's own reader still refuses the newer headers.
+  EXPECT_FALSE(ReadBmpToBlock(Path("v02002.bmp")).has_value());
+  EXPECT_NE(Kit({"bmp", "convert", Q("v02002.bmp"), "-o", Q("refused.png")}).code, 0);
+
+  const TRun pack = Kit({"archive", "pack", "-o", Q("new.img"), "--palette", Q("palette.bmp"), Q("v02001.png"),
+                         Q("v02002.bmp"), Q("v02003.bmp"), Q("v02004.bmp")});
+  ASSERT_EQ(pack.code, 0) << pack.err;
+  ImgArc archive(Path("new.img"));
+  ASSERT_EQ(archive.MemberCount(), 4);
+  EXPECT_EQ(archive.Name(0), "V02001.BMP");
+  for (int m = 0; m < 4; ++m) {
+    const auto block = archive.LoadMemberBlock(m);
+    ASSERT_TRUE(block.has_value()) << m;
+    const auto picture = Dib8FromBlock(*block);
+    ASSERT_TRUE(picture && picture->width == 8 && picture->height == 4) << m;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const QRgb want = m == 3 && i == 0 ? qRgb(255, 255, 255) : expected[i];
+      EXPECT_EQ(int(picture->pixels[i]), Nearest(want)) << archive.Name(m) << " pixel " << i;
+    }
+  }
+}
+
+TEST_F(KitToolTest, PackRefusesAPictureWithMoreColoursThanThePalette) {
+  TDib8 small = Picture(1, 1, 1);
+  small.colors.resize(4);
+  ASSERT_TRUE(WriteFileAtomically(Path("four.bmp"), EncodeBmpFile([&] {
+                                    TDibBlock block = BlockFromDib8(small);
+                                    block.colors.resize(4);
+                                    block.header.biClrUsed = 4;
+                                    return block;
+                                  }())));
+  QImage five(5, 1, QImage::Format_RGB32);
+  for (int x = 0; x < 5; ++x)
+    five.setPixel(x, 0, qRgb(x * 50, 0, 0));
+  ASSERT_TRUE(five.save(Q("v03001.png"), "PNG"));
+  const TRun run = Kit({"archive", "pack", "-o", Q("five.img"), "--palette", Q("four.bmp"), Q("v03001.png")});
+  EXPECT_NE(run.code, 0);
+  EXPECT_NE(run.err.find("5 colours, more than the 4 of the palette"), std::string::npos) << run.err;
+  EXPECT_FALSE(Exists("five.img"));
+}

@@ -5,26 +5,32 @@
 #include "images/imgarc.h"
 #include "platform/sys/files.h"
 
+#include <QImage>
+#include <QImageReader>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 
 namespace {
 
 const char* const Usage = "likoton-kit archive pack -o ARCHIVE --palette BMP [--raw] [--ascii] [--dict 1024|2048|4096] "
-                          "FILE...\n"
+                          "FILE.bmp|FILE.png...\n"
                           "likoton-kit archive list ARCHIVE\n"
                           "likoton-kit archive extract ARCHIVE -o DIR [NAME...]";
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
-// The member name of a file: its file name in upper case, which must have the 8.3 form.
+// The member name of a file: its file name in upper case, which must have the 8.3 form; a PNG file is
+// stored as the bitmap of its name (V01001.PNG becomes V01001.BMP), which is what the program looks up.
 std::optional<std::string> MemberName(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   std::transform(name.begin(), name.end(), name.begin(), AsciiUpper);
+  if (name.ends_with(".PNG")) name.replace(name.size() - 3, 3, "BMP");
   const std::size_t dot = name.find('.');
   const std::size_t baseLength = dot == std::string::npos ? name.size() : dot;
   const std::size_t extensionLength = dot == std::string::npos ? 0 : name.size() - dot - 1;
@@ -64,6 +70,48 @@ void MapToPalette(TDib8& image, const std::vector<RGBQUAD>& palette) {
   for (BYTE& pixel : image.pixels)
     pixel = map[pixel];
   image.colors = palette;
+}
+
+// A picture that the program's own reader refuses, as today's editors write it (PNG, or a bitmap file with
+// the 108- or 124-byte header, or of more than 8 bits per pixel), mapped to the palette: each of its
+// colours becomes the palette entry of that colour, or the nearest one. Fully transparent pixels are
+// white, the drawings' transparent colour. None with `problem` set when the file cannot be read or has
+// more colours than the palette holds.
+std::optional<TDib8> ReadOtherPicture(const std::string& path, const std::vector<RGBQUAD>& palette,
+                                      std::string& problem) {
+  QImageReader reader(QString::fromStdString(path));
+  const QSize size = reader.size();
+  if (!reader.canRead() || size.isEmpty() ||
+      std::size_t(size.width()) * std::size_t(size.height()) > MaxDibImageBytes) {
+    problem = "not a picture that can be read (a bitmap file, or a PNG file)";
+    return std::nullopt;
+  }
+  const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) {
+    problem = "the picture cannot be decoded: " + reader.errorString().toStdString();
+    return std::nullopt;
+  }
+  std::map<QRgb, BYTE> entries;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      entries.emplace(qAlpha(line[x]) == 0 ? qRgb(255, 255, 255) : (line[x] | 0xFF000000u), 0);
+  }
+  if (entries.size() > palette.size()) {
+    problem = "the picture has " + std::to_string(entries.size()) + " colours, more than the " +
+              std::to_string(palette.size()) + " of the palette; reduce it to the palette's colours first";
+    return std::nullopt;
+  }
+  for (auto& [color, index] : entries)
+    index = BYTE(NearestColor(palette, RGBQUAD{BYTE(qBlue(color)), BYTE(qGreen(color)), BYTE(qRed(color)), 0}));
+  TDib8 result{image.width(), image.height(), palette, {}};
+  result.pixels.reserve(std::size_t(image.width()) * std::size_t(image.height()));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      result.pixels.push_back(entries[qAlpha(line[x]) == 0 ? qRgb(255, 255, 255) : (line[x] | 0xFF000000u)]);
+  }
+  return result;
 }
 
 int Pack(const std::vector<std::string>& args) {
@@ -107,9 +155,15 @@ int Pack(const std::vector<std::string>& args) {
     const auto name = MemberName(file);
     if (!name) return KitError("'" + file + "': the file name does not fit the 8.3 form");
     if (!names.insert(*name).second) return KitError("'" + file + "': a second member named " + *name);
+    // Bitmap files that the program reads keep their indices where their colours match the palette.
     auto image = ReadBmp8(file);
-    if (!image) return KitError("'" + file + "': not a readable uncompressed bitmap of 8 bits or fewer per pixel");
-    MapToPalette(*image, paletteBlock->colors);
+    if (image) {
+      MapToPalette(*image, paletteBlock->colors);
+    } else {
+      std::string problem;
+      image = ReadOtherPicture(file, paletteBlock->colors, problem);
+      if (!image) return KitError("'" + file + "': " + problem);
+    }
     members.push_back({*name, std::move(*image)});
   }
   const auto archive = BuildImageArchive(paletteBlock->colors, members, compressed, literals, dictionary);
