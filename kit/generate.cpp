@@ -5,6 +5,7 @@
 #include "drawings.h"
 #include "editor/portrait_file.h"
 #include "faces.h"
+#include "help/help_screen.h"
 #include "images/imgarc.h"
 #include "interface.h"
 #include "palette.h"
@@ -13,6 +14,7 @@
 #include "scenes.h"
 #include "sound/sounds.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -40,6 +42,26 @@ bool CopyFontFile(const char* source, const std::filesystem::path& target, std::
     return false;
   }
   return WriteFile(target, *bytes, error);
+}
+// The help screen's scripts, bitmaps and help file; the pictures of the frame's buttons are cut from
+// the button sheet and the category buttons' strips, and reference face 1 is the large picture.
+bool WriteHelpScreen(const std::filesystem::path& out, const std::vector<KitBitmapFile>& panels,
+                     const std::vector<KitBitmapFile>& strips, const std::vector<TArchiveMember>& members,
+                     std::string& error) {
+  const auto sheet = std::find_if(panels.begin(), panels.end(),
+                                  [](const KitBitmapFile& file) { return file.path == "interfac/king_btn.bmp"; });
+  const auto face = std::find_if(members.begin(), members.end(),
+                                 [](const TArchiveMember& member) { return member.name == KitMemberName(-1, 1); });
+  if (sheet == panels.end() || face == members.end()) {
+    error = "the help pictures need the button sheet and the first reference picture";
+    return false;
+  }
+  for (const KitTextFile& file : KitHelpScripts())
+    if (!WriteFile(out / file.path, {file.text.begin(), file.text.end()}, error)) return false;
+  for (const KitBitmapFile& file : KitHelpBitmaps(sheet->image, strips, face->image, LIKOTON_SERIF_BOLD))
+    if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
+  const auto help = KitHelpFile(LIKOTON_SERIF_REGULAR, LIKOTON_SERIF_BOLD, error);
+  return help && WriteFile(out / KitHelpFileName, *help, error);
 }
 } // namespace
 
@@ -80,13 +102,15 @@ bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
       !CopyFontFile(LIKOTON_SERIF_LICENSE, out / KitFontLicenseName, error))
     return false;
 
-  for (const auto& files : {KitPanelBitmaps(), KitCategoryStrips(), KitSceneBitmaps()})
+  const std::vector<KitBitmapFile> panels = KitPanelBitmaps(), strips = KitCategoryStrips();
+  for (const auto& files : {panels, strips, KitSceneBitmaps()})
     for (const KitBitmapFile& file : files)
       if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
   for (const KitSoundFile& sound : KitSoundFiles())
     if (!WriteFile(out / sound.name, sound.bytes, error)) return false;
   for (const KitTextFile& file : KitSceneScripts())
     if (!WriteFile(out / file.path, {file.text.begin(), file.text.end()}, error)) return false;
+  if (!WriteHelpScreen(out, panels, strips, members, error)) return false;
 
   if (options.loose) {
     for (const TArchiveMember& member : members) {

@@ -25,6 +25,7 @@ int RunGenerate(const std::vector<std::string>& args) {
     }
   }
   if (options.outDir.empty()) return KitError("generate: --out DIR is required");
+  const auto application = KitGuiApplication(); // the help file's text metrics and the art's fonts
   std::string error;
   if (!GenerateKit(options, error)) return KitError("generate: " + error);
   return 0;

@@ -8,11 +8,9 @@
 #include "platform/sys/files.h"
 #include "shell/startup.h"
 
-#include <QGuiApplication>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -24,16 +22,6 @@ constexpr std::size_t MaxSourceBytes = std::size_t{16} << 20;
 std::string Utf8(const std::string& cp1251) {
   const std::u16string text = Cp1251ToUtf16(cp1251);
   return QString::fromUtf16(text.data(), qsizetype(text.size())).toStdString();
-}
-
-// Text metrics need a GUI application; no display is needed.
-std::unique_ptr<QGuiApplication> MakeApplication() {
-  if (QGuiApplication::instance() != nullptr) return nullptr;
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "likoton-kit";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 int Compile(const std::vector<std::string>& args) {
@@ -51,7 +39,7 @@ int Compile(const std::vector<std::string>& args) {
   if (source.empty() || output.empty()) return KitError(std::string("usage: ") + Usage);
   const auto text = ReadWholeFile(source, MaxSourceBytes);
   if (!text) return KitError("'" + source + "': cannot be read");
-  const auto application = MakeApplication();
+  const auto application = KitGuiApplication(); // for the text metrics
   // The kit's own font, under the face that the program registers it as.
   if (!kit.empty()) {
     for (const char* file : {"baltica.TTF", "baltica0.TTF"}) {

@@ -11,13 +11,10 @@
 #include "portrait.h"
 #include "sheet.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <random>
 
 namespace {
@@ -146,14 +143,7 @@ int RunSheet(const std::vector<std::string>& args) {
   }
   if (kitDir.empty() || outDir.empty()) return KitError("sheet: --kit DIR and -o DIR are required");
   // Text on the sheets needs a GUI application; no display is needed.
-  std::unique_ptr<QGuiApplication> application;
-  if (QGuiApplication::instance() == nullptr) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "likoton-kit";
-    static char* argv[] = {name, nullptr};
-    application = std::make_unique<QGuiApplication>(argc, argv);
-  }
+  const auto application = KitGuiApplication();
   const std::filesystem::path kit(kitDir), out(outDir);
   KitDrawings drawings((kit / "lkt.img").string());
   if (drawings.Empty()) return KitError("sheet: no drawings in " + (kit / "lkt.img").string());

@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -24,6 +25,15 @@ const std::vector<KitCommand>& KitCommands() { return Registry(); }
 int KitError(const std::string& message) {
   std::fprintf(stderr, "likoton-kit: %s\n", message.c_str());
   return 2;
+}
+
+std::unique_ptr<QGuiApplication> KitGuiApplication() {
+  if (QGuiApplication::instance() != nullptr) return nullptr;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "likoton-kit";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 int main(int argc, char** argv) {
