@@ -16,18 +16,6 @@ constexpr WPARAM SC_DRAGMOVE = SC_MOVE + 2;
 THelp* OpenHelp = nullptr;
 TRect FrameScreenRect; // the frame's client area in screen coordinates, when the help screen was opened
 
-// The wait cursor for the life of the object.
-class TWaitCursor {
-public:
-  TWaitCursor() : previous_(SetCursor(LoadCursor(0, IDC_WAIT))) {}
-  ~TWaitCursor() { SetCursor(previous_); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-  HCURSOR previous_;
-};
-
 std::string Cut(const char* text) { return std::string(text).substr(0, MaxNameLength); }
 
 } // namespace

@@ -16,18 +16,6 @@ bool SameFont(const FONTDEF& a, const FONTDEF& b) {
          a.FaceName == b.FaceName;
 }
 
-// The wait cursor for the life of the object.
-class TWaitCursor {
-public:
-  TWaitCursor() : previous_(SetCursor(LoadCursor(0, IDC_WAIT))) {}
-  ~TWaitCursor() { SetCursor(previous_); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-  HCURSOR previous_;
-};
-
 } // namespace
 
 THelpTxt::THelpTxt(THelpHost* parent, const TRect& textRect, const std::string& fileName, const TPalette& palette,
