@@ -109,18 +109,18 @@ private:
 };
 
 KitVoice Flute() {
-  KitVoice v{{{1, 1.0}, {2, 0.22}, {3, 0.09}, {4, 0.03}}};
+  KitVoice v{{{1, 1.0}, {2, 0.3}, {3, 0.14}, {4, 0.06}, {5, 0.03}}};
   v.attack = 0.07;
   v.release = 0.3;
   v.vibratoDepth = 0.12;
   v.vibratoRate = 5.0;
   v.vibratoDelay = 0.4;
-  v.breath = 0.04;
+  v.breath = 0.06;
   return v;
 }
 
 KitVoice Harp() {
-  KitVoice v{{{1, 1.0, 1.4}, {2, 0.45, 0.7}, {3, 0.22, 0.4}, {4, 0.1, 0.25}, {5, 0.05, 0.15}}};
+  KitVoice v{{{1, 1.0, 1.4}, {2, 0.45, 0.7}, {3, 0.3, 0.4}, {4, 0.15, 0.25}, {5, 0.08, 0.15}, {6, 0.04, 0.1}}};
   v.attack = 0.002;
   v.release = 0.5;
   v.velocityBright = 0.7;
@@ -154,7 +154,7 @@ KitVoice SoftBass() {
 }
 
 KitVoice ElectricPiano() {
-  KitVoice v{{{1, 1.0, 1.5}, {2, 0.4, 0.6}, {3, 0.12, 0.35}, {7.1, 0.06, 0.04}}};
+  KitVoice v{{{1, 1.0, 1.5}, {2, 0.4, 0.6}, {3, 0.15, 0.35}, {4, 0.06, 0.2}, {7.1, 0.1, 0.04}}};
   v.attack = 0.003;
   v.release = 0.25;
   v.tremoloDepth = 0.18;
@@ -229,17 +229,17 @@ std::vector<std::int16_t> KitTitleMusic() {
                                             "G5:1.5 F5:.5 D5:1 Bb4:1 "
                                             "D5:1 C5:1 Bb4:1 D5:1 "
                                             "E5:1 C#5:1 A4:2");
-  band.Play({flute, 0.30, 0.2, 0.45, 0.97, 0.8}, tune, 14);
+  band.Play({flute, 0.30, 0.05, 0.45, 0.97, 0.8}, tune, 14);
   // The second half of the tune rings an octave higher on the celesta too.
   std::vector<Event> echo;
   for (const Event& e : tune)
     if (e.beat >= 16) echo.push_back(e);
-  band.Play({celesta, 0.07, 0.45, 0.6, 1.0, 0.7, 12}, echo, 15);
+  band.Play({celesta, 0.12, 0.45, 0.6, 1.0, 0.7, 12}, echo, 15);
 
   // A soft shaker in quavers and a low pulse at each bar keep the piece moving.
   KitRandom random(16);
   for (int i = 0; i < 64; ++i)
-    band.Hit(KitShaker(i % 2 ? 0.6 : 0.35, random.Next()), i * 0.5, 0.05, 0.3, 0.3, random);
+    band.Hit(KitShaker(i % 2 ? 0.6 : 0.35, random.Next()), i * 0.5, 0.12, 0.3, 0.3, random);
   for (int bar = 0; bar < 8; ++bar)
     band.Hit(KitKick(0.7), bar * 4.0, 0.18, 0.0, 0.1, random);
   return band.Finish(2.2, 0.7);
@@ -271,7 +271,7 @@ std::vector<std::int16_t> KitMenuMusic() {
       for (int note : Notes(c.voicing))
         comp.push_back({c.beat + s.at, s.beats, note});
   }
-  band.Play({piano, 0.11, -0.3, 0.3, 0.9, 0.65}, comp, 22);
+  band.Play({piano, 0.18, -0.3, 0.3, 0.9, 0.65}, comp, 22);
 
   // Bass: a walking line, root, third, fifth, then a step into the next chord's root.
   std::vector<Event> walk;
@@ -285,7 +285,7 @@ std::vector<std::int16_t> KitMenuMusic() {
     for (std::size_t i = 0; i < line.size(); ++i)
       walk.push_back({c.beat + double(i), 1.0, line[i]});
   }
-  band.Play({bass, 0.40, 0.0, 0.08, 0.85, 0.8}, walk, 23);
+  band.Play({bass, 0.34, 0.0, 0.08, 0.85, 0.8}, walk, 23);
 
   const std::vector<Event> tune = Phrase(0, "A4:.5 C5:.5 E5:1.5 D5:.5 C5:1 "
                                             "A4:1.5 F4:.5 A4:1 C5:1 "
@@ -299,16 +299,16 @@ std::vector<std::int16_t> KitMenuMusic() {
                                             "Bb4:1.5 A4:.5 G4:1 D5:1 "
                                             "D5:1 F5:1 E5:1 C5:1 "
                                             "D5:1.5 Bb4:.5 C5:1 r:1");
-  band.Play({vibes, 0.26, 0.3, 0.4, 0.9, 0.8}, tune, 24);
+  band.Play({vibes, 0.26, 0.12, 0.4, 0.9, 0.8}, tune, 24);
 
   KitRandom random(25);
   for (int beat = 0; beat < 48; ++beat) {
     const bool fill = beat % 16 == 14; // a pushed kick before every fourth bar line
     if (beat % 2 == 0) band.Hit(KitKick(0.9), beat, 0.32, 0.0, 0.05, random);
     if (fill) band.Hit(KitKick(0.6), beat + 0.5, 0.32, 0.0, 0.05, random);
-    if (beat % 2 == 1) band.Hit(KitBrush(0.8, random.Next()), beat, 0.12, 0.15, 0.3, random);
-    band.Hit(KitShaker(0.4, random.Next()), beat, 0.06, -0.4, 0.2, random);
-    band.Hit(KitShaker(0.8, random.Next()), beat + 0.5, 0.06, -0.4, 0.2, random);
+    if (beat % 2 == 1) band.Hit(KitBrush(0.8, random.Next()), beat, 0.15, 0.15, 0.3, random);
+    band.Hit(KitShaker(0.4, random.Next()), beat, 0.09, -0.4, 0.2, random);
+    band.Hit(KitShaker(0.8, random.Next()), beat + 0.5, 0.09, -0.4, 0.2, random);
   }
   return band.Finish(1.6, 0.7);
 }

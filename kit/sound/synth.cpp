@@ -257,7 +257,8 @@ KitSignal KitShaker(double velocity, std::uint64_t seed) {
   BandPass(out, 7000.0, 0.8);
   for (int i = 0; i < frames; ++i) {
     const double t = double(i) / Rate;
-    out[std::size_t(i)] *= SmoothStep(t / 0.008) * std::exp(-t / 0.022) * velocity;
+    // The narrow band keeps little of the noise's level: 3 brings the peak near full scale.
+    out[std::size_t(i)] *= 3.0 * SmoothStep(t / 0.008) * std::exp(-t / 0.022) * velocity;
   }
   FadeOut(out, 0.02);
   return out;
