@@ -200,6 +200,16 @@ TEST(WaveDevice, DamagedOrUnusualWaveFilesOpenWithWhatTheyHold) {
   }
 }
 
+// Files on which the decoder once kept searching for a chunk past the end of the file.
+TEST(WaveDevice, HostileChunksAreReadInBoundedTime) {
+  WaveScene s;
+  for (const char* name : {"list-chunk-past-the-end.wav", "odd-data-past-the-end.wav"}) {
+    MCIDEVICEID id = 0;
+    const MCIERROR result = s.Open(std::string(LIKOTON_TEST_DATA) + "/wave/" + name, id);
+    EXPECT_TRUE(result == 0 || result == MCIERR_INVALID_FILE) << name << ": " << result;
+  }
+}
+
 TEST(WaveDevice, DataPathsResolveWithBackslashesAndAnyCase) {
   WaveScene s;
   s.dir.Write("sound/Click.wav", WaveBytes(120));

@@ -1,5 +1,7 @@
-// @file Wave files decoded with libsndfile from memory: only RIFF WAVE, with bounded channels, rate and
-// length.
+// @file Wave files decoded with libsndfile from memory. The RIFF chunks are walked here, with every size
+// checked against the file, and libsndfile is shown only a plain wave file made of the format chunk and
+// the data that is really there: its own parser never meets a damaged header or an odd chunk (some make it
+// loop for a very long time). Formats, channels, rate and length are bounded.
 #include "platform/sys/wave_internal.h"
 
 #include <sndfile.h>
@@ -9,44 +11,109 @@
 
 namespace {
 
-// libsndfile's virtual I/O over a byte span.
-struct TMemoryStream {
-  std::span<const std::uint8_t> bytes;
-  sf_count_t offset = 0;
+constexpr std::uint32_t Le32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+constexpr std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+void PutLe32(std::vector<std::uint8_t>& out, std::size_t value) {
+  for (int i = 0; i < 4; ++i)
+    out.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+// The two chunks that make a sound.
+struct TWaveChunks {
+  std::span<const std::uint8_t> format, data;
 };
 
-sf_count_t StreamLength(void* user) { return sf_count_t(static_cast<TMemoryStream*>(user)->bytes.size()); }
+// The first format chunk and the first data chunk after it; none when the file is not a RIFF WAVE file
+// with both. A chunk that claims more than the file holds is cut at the file's end.
+std::optional<TWaveChunks> FindChunks(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    return std::nullopt;
+  TWaveChunks chunks;
+  std::size_t at = 12;
+  while (bytes.size() - at >= 8) {
+    const std::uint8_t* header = bytes.data() + at;
+    const std::size_t size = std::min<std::size_t>(Le32(header + 4), bytes.size() - at - 8);
+    const auto body = bytes.subspan(at + 8, size);
+    if (std::memcmp(header, "fmt ", 4) == 0 && chunks.format.empty()) {
+      chunks.format = body;
+    } else if (std::memcmp(header, "data", 4) == 0 && !chunks.format.empty()) {
+      chunks.data = body;
+      return chunks;
+    }
+    at += 8 + size + (size & 1); // chunks are padded to an even size
+    if (at > bytes.size()) break;
+  }
+  return std::nullopt;
+}
 
+// Format tags libsndfile is given: PCM, IEEE float, A-law, mu-law, and the extensible header.
+bool AcceptedFormat(std::span<const std::uint8_t> format) {
+  if (format.size() < 16 || format.size() > 64) return false;
+  const std::uint16_t tag = Le16(format.data());
+  return tag == 0x0001 || tag == 0x0003 || tag == 0x0006 || tag == 0x0007 || tag == 0xFFFE;
+}
+
+// libsndfile's virtual I/O over a plain wave file: a header made here, then the data in place.
+struct TWaveStream {
+  std::vector<std::uint8_t> header;
+  std::span<const std::uint8_t> data;
+  sf_count_t offset = 0;
+  sf_count_t Size() const { return sf_count_t(header.size() + data.size()); }
+};
+
+sf_count_t StreamLength(void* user) { return static_cast<TWaveStream*>(user)->Size(); }
+
+// As on a file, a seek may go past the end (reads there give nothing); only before the start fails.
 sf_count_t StreamSeek(sf_count_t offset, int whence, void* user) {
-  auto& s = *static_cast<TMemoryStream*>(user);
-  const sf_count_t size = sf_count_t(s.bytes.size());
-  const sf_count_t base = whence == SEEK_CUR ? s.offset : whence == SEEK_END ? size : 0;
-  if (offset < -base || offset > size - base) return -1;
+  auto& s = *static_cast<TWaveStream*>(user);
+  const sf_count_t base = whence == SEEK_CUR ? s.offset : whence == SEEK_END ? s.Size() : 0;
+  if (offset < -base || offset > sf_count_t(kMaxWaveFileBytes)) return -1;
   s.offset = base + offset;
   return s.offset;
 }
 
 sf_count_t StreamRead(void* buffer, sf_count_t count, void* user) {
-  auto& s = *static_cast<TMemoryStream*>(user);
-  const sf_count_t n = std::clamp<sf_count_t>(sf_count_t(s.bytes.size()) - s.offset, 0, std::max<sf_count_t>(count, 0));
-  std::memcpy(buffer, s.bytes.data() + s.offset, std::size_t(n));
-  s.offset += n;
-  return n;
+  auto& s = *static_cast<TWaveStream*>(user);
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  sf_count_t done = 0;
+  while (done < count && s.offset < s.Size()) {
+    const bool inHeader = s.offset < sf_count_t(s.header.size());
+    const std::uint8_t* from =
+        inHeader ? s.header.data() + s.offset : s.data.data() + (s.offset - sf_count_t(s.header.size()));
+    const sf_count_t left = inHeader ? sf_count_t(s.header.size()) - s.offset : s.Size() - s.offset;
+    const sf_count_t n = std::min(count - done, left);
+    std::memcpy(out + done, from, std::size_t(n));
+    done += n;
+    s.offset += n;
+  }
+  return done;
 }
 
 sf_count_t StreamWrite(const void*, sf_count_t, void*) { return 0; }
-sf_count_t StreamTell(void* user) { return static_cast<TMemoryStream*>(user)->offset; }
-
-bool IsRiffWave(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
-}
+sf_count_t StreamTell(void* user) { return static_cast<TWaveStream*>(user)->offset; }
 
 } // namespace
 
 std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes) {
-  if (!IsRiffWave(bytes) || bytes.size() > kMaxWaveFileBytes) return std::nullopt;
-  TMemoryStream stream{bytes, 0};
+  if (bytes.size() > kMaxWaveFileBytes) return std::nullopt;
+  const auto chunks = FindChunks(bytes);
+  if (!chunks || !AcceptedFormat(chunks->format)) return std::nullopt;
+
+  TWaveStream stream;
+  const std::size_t formatSize = chunks->format.size() + (chunks->format.size() & 1);
+  auto& h = stream.header;
+  h.insert(h.end(), {'R', 'I', 'F', 'F'});
+  PutLe32(h, 4 + 8 + formatSize + 8 + chunks->data.size());
+  h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutLe32(h, formatSize);
+  h.insert(h.end(), chunks->format.begin(), chunks->format.end());
+  h.resize(20 + formatSize);
+  h.insert(h.end(), {'d', 'a', 't', 'a'});
+  PutLe32(h, chunks->data.size());
+  stream.data = chunks->data;
+
   SF_VIRTUAL_IO io{StreamLength, StreamSeek, StreamRead, StreamWrite, StreamTell};
   SF_INFO info{};
   SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &stream);
@@ -58,7 +125,7 @@ std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes) {
     TWaveSound sound;
     sound.channels = std::min(info.channels, 2);
     sound.rate = info.samplerate;
-    // Read in blocks, not by the header's frame count, which a damaged file may state as anything.
+    // Read in blocks, not by the header's frame count.
     constexpr std::size_t kBlockFrames = 4096;
     std::vector<short> block(kBlockFrames * std::size_t(info.channels));
     bool ok = true;
