@@ -111,6 +111,29 @@ TEST_F(GdiTest, RegisteredFaceDrawsWithTheFontFile) {
   EXPECT_FALSE(AddFontResource(LIKOTON_TEST_DATA "/no-such-font.ttf", "Baltica"));
 }
 
+TEST_F(GdiTest, TextDrawnAgainIsTheSameAndFollowsAFaceRegisteredMeanwhile) {
+  auto draw = [](int x) {
+    auto c = std::make_unique<TCanvas>(160, 30);
+    c->dc.SelectObject(TFont(Face("Baltica", -20)));
+    c->dc.SetTextColor(PALETTEINDEX(255));
+    c->dc.TextOut(x, 0, "\xCF\xEE\xEC\xEE\xF9\xFC");
+    return c;
+  };
+  const auto before = draw(0)->All();
+  EXPECT_EQ(draw(0)->All(), before);
+  // Cut at the left edge: the rest is the same text moved.
+  const auto whole = draw(10), cut = draw(-5);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 140; ++x)
+      ASSERT_EQ(cut->bitmap.Pixel(x, y), whole->bitmap.Pixel(x + 15, y)) << x << "," << y;
+  const std::string regular = "/usr/share/fonts/truetype/paratype/PTF55F.ttf";
+  ASSERT_TRUE(AddFontResource(regular, "Baltica"));
+  const auto registered = draw(0)->All();
+  EXPECT_NE(registered, before);
+  EXPECT_TRUE(RemoveFontResource(regular));
+  EXPECT_EQ(draw(0)->All(), before);
+}
+
 TEST_F(GdiTest, CodePage1251) {
   EXPECT_EQ(Cp1251ToUtf16("Az\xC0\xFF\xA8\xB8\xB9\x88\x96"), u"AzАяЁё№€–");
   EXPECT_EQ(Utf16ToCp1251(u"Помощь ★"), "\xCF\xEE\xEC\xEE\xF9\xFC ?");

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -101,6 +102,47 @@ std::map<std::string, TRegisteredFont>& RegisteredFonts() {
   return fonts;
 }
 
+// Glyph masks by font, text and the part of the text's box that can show: captions and help pages draw
+// the same texts at every paint, and rendering them is most of the cost of drawing text. Bounded by its
+// size in bytes; emptied when full and whenever the fonts that faces resolve to change.
+struct TMaskCache {
+  QHash<QString, QImage> masks;
+  std::size_t bytes = 0;
+  void Clear() {
+    masks.clear();
+    bytes = 0;
+  }
+};
+TMaskCache& MaskCache() {
+  static TMaskCache cache;
+  return cache;
+}
+constexpr std::size_t kMaskCacheBytes = std::size_t{8} << 20;
+
+// The mask of `string` for the part `box` of its text box, in coordinates whose origin is the cell's top left.
+const QImage& GlyphMask(const QFont& font, int ascent, const QString& string, const TRect& box) {
+  QString key = font.key();
+  key += QChar(0);
+  key += string;
+  key += QChar(0);
+  key += QString::number(box.left) + ',' + QString::number(box.top) + ',' + QString::number(box.right) + ',' +
+         QString::number(box.bottom);
+  TMaskCache& cache = MaskCache();
+  if (const auto found = cache.masks.constFind(key); found != cache.masks.constEnd()) return *found;
+  QImage mask(box.Width(), box.Height(), QImage::Format_Grayscale8);
+  mask.fill(0);
+  {
+    QPainter painter(&mask);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPoint(-box.left, -box.top + ascent), string);
+  }
+  const auto bytes = std::size_t(mask.sizeInBytes());
+  if (cache.bytes + bytes > kMaskCacheBytes) cache.Clear();
+  cache.bytes += bytes;
+  return *cache.masks.insert(key, mask);
+}
+
 } // namespace
 
 bool AddFontResource(const std::string& fontFilePath, const std::string& faceName) {
@@ -115,6 +157,7 @@ bool AddFontResource(const std::string& fontFilePath, const std::string& faceNam
   const QString face = ToQString(faceName);
   QFont::insertSubstitution(face, families.front());
   RegisteredFonts()[fontFilePath] = {id, face, families.front()};
+  MaskCache().Clear();
   return true;
 }
 
@@ -130,6 +173,7 @@ bool RemoveFontResource(const std::string& fontFilePath) {
     return entry.second.face == removed.face && entry.second.family == removed.family;
   });
   if (!faceStillGiven) QFont::removeSubstitutions(removed.face);
+  MaskCache().Clear();
   return true;
 }
 
@@ -163,23 +207,19 @@ bool TDC::TextOut(int x, int y, std::string_view text) {
   const TRect visible =
       TRect{cell.left - marginX, cell.top - marginY, cell.right + marginX, cell.bottom + marginY}.Intersect(drawable);
   if (!string.isEmpty() && !visible.IsEmpty()) {
-    QImage mask(visible.Width(), visible.Height(), QImage::Format_Grayscale8);
-    mask.fill(0);
-    {
-      QPainter painter(&mask);
-      painter.setFont(font);
-      painter.setPen(Qt::white);
-      painter.drawText(QPoint(cell.left - visible.left, cell.top - visible.top + f.ascent), string);
-    }
+    const QImage& mask = GlyphMask(font, f.ascent, string, visible.Offset(-cell.left, -cell.top));
     const BYTE ink = ColorIndex(d.textColor);
     for (int row = visible.top; row < visible.bottom; ++row) {
       const uchar* bits = mask.constScanLine(row - visible.top);
       BYTE* out = d.target.Pixels() + std::size_t(row) * std::size_t(d.target.Width());
+      int first = visible.right, last = visible.left - 1;
       for (int col = visible.left; col < visible.right; ++col) {
         if (bits[col - visible.left] < 128) continue;
         out[col] = ink;
-        touched = touched.Union({col, row, col + 1, row + 1});
+        first = std::min(first, col);
+        last = col;
       }
+      if (first <= last) touched = touched.Union({first, row, last + 1, row + 1});
     }
   }
   d.Changed(touched);
