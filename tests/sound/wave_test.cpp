@@ -200,6 +200,19 @@ TEST(WaveDevice, DamagedOrUnusualWaveFilesOpenWithWhatTheyHold) {
   }
 }
 
+TEST(WaveDevice, TheDemoKitsSoundsOpen) {
+  WaveScene s;
+  int opened = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(LIKOTON_KIT_DIR) + "/sound")) {
+    if (entry.path().extension() != ".wav") continue;
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(s.Open(entry.path().string(), id), 0u) << entry.path();
+    EXPECT_GT(s.Status(id, MCI_STATUS_LENGTH), 0u) << entry.path();
+    ++opened;
+  }
+  EXPECT_GE(opened, 15); // thirteen clicks and the two scenes' music
+}
+
 // Files on which the decoder once kept searching for a chunk past the end of the file.
 TEST(WaveDevice, HostileChunksAreReadInBoundedTime) {
   WaveScene s;
