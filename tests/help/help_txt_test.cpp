@@ -1,4 +1,5 @@
 // @file The help text view on the virtual display: drawing the visible band, scrolling, links, pictures.
+#include "help/help_compile.h"
 #include "help/help_txt.h"
 #include "help_fixtures.h"
 
@@ -114,20 +115,22 @@ protected:
 
   std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
 
+  // The view's pixels (hardware indices), row by row.
+  std::vector<BYTE> ViewPixels() const {
+    const TBitmap screen = display_.Screen();
+    std::vector<BYTE> pixels;
+    for (int y = 0; y < ViewHeight; ++y)
+      pixels.insert(pixels.end(), screen.Pixels() + (ViewTop + y) * screen.Width() + ViewLeft,
+                    screen.Pixels() + (ViewTop + y) * screen.Width() + ViewLeft + ViewWidth);
+    return pixels;
+  }
   // How many pixels of the view's rectangle (view coordinates) show the index.
   int Count(const TRect& rect, BYTE index) const {
-    const TBitmap screen = display_.Screen();
-    BITMAPINFOHEADER header;
-    header.biBitCount = 8;
-    std::vector<BYTE> rows;
-    TMemoryDC dc;
-    const int lines = GetDIBits(dc, screen, 0, 480, header, nullptr, &rows);
-    EXPECT_EQ(lines, 480);
-    const int stride = int(rows.size()) / 480;
+    const std::vector<BYTE> pixels = ViewPixels();
     int count = 0;
-    for (int y = rect.top; y < rect.bottom; ++y)
-      for (int x = rect.left; x < rect.right; ++x)
-        count += rows[std::size_t((479 - (ViewTop + y)) * stride + ViewLeft + x)] == index;
+    for (int y = std::max(0, rect.top); y < std::min(ViewHeight, rect.bottom); ++y)
+      for (int x = std::max(0, rect.left); x < std::min(ViewWidth, rect.right); ++x)
+        count += pixels[std::size_t(y * ViewWidth + x)] == index;
     return count;
   }
   bool Inked(int top, int bottom) const { return Count({0, top, ViewWidth - 17, bottom}, Ink) > 0; }
@@ -335,6 +338,37 @@ TEST_F(HelpTxtTest, WithoutAFileTheViewPaintsNothingAndHasNoScrollBar) {
   display_.KeyDown(VK_END);
   Scroll(SB_LINEDOWN);
   EXPECT_EQ(view.ScrollOffset(), 0);
+}
+
+TEST_F(HelpTxtTest, ACompiledPageIsDrawnInsideTheRunsThatTheCompilerLaidOut) {
+  const std::string source = "@width 283\n@margins 6 4 6 4\n"
+                             "@font 0 15 0 0 0 15 15 Times New Roman\n@font 1 17 1 0 0 15 15 Arial\n"
+                             "@font 2 15 0 1 1 15 15 Times New Roman\n@linkstyle 2\n@page 1\n@style 1\n"
+                             "@align center\nA heading\n@style 0\n@align left\n"
+                             "Paragraphs are wrapped by the compiler with the fonts of the view, and [links](1) "
+                             "stand among the words, so that what the view draws stays inside the boxes.\n";
+  std::string error;
+  const auto bytes = CompileHelpSource(source, error);
+  ASSERT_TRUE(bytes) << error;
+  ASSERT_TRUE(WriteFileAtomically(Path("compiled.hlp"), *bytes));
+  Open(1, 0, "compiled.hlp");
+  const auto help = THelpFile::FromBytes(*bytes);
+  const auto page = help->ReadPage(help->FindPageOffset(1));
+  ASSERT_TRUE(page);
+  ASSERT_GT(page->records.size(), 4u);
+  std::vector<bool> inside(std::size_t(ViewWidth * ViewHeight));
+  for (const auto& r : page->records) {
+    EXPECT_GT(Count({r.left, r.top, r.right, r.bottom}, Ink), 0) << r.text;
+    // Glyphs may reach a pixel past their cell.
+    for (int y = std::max(0, r.top - 1); y < std::min(ViewHeight, r.bottom + 1); ++y)
+      for (int x = std::max(0, r.left - 1); x < std::min(ViewWidth, r.right + 1); ++x)
+        inside[std::size_t(y * ViewWidth + x)] = true;
+  }
+  const std::vector<BYTE> pixels = ViewPixels();
+  for (int y = 0; y < ViewHeight; ++y)
+    for (int x = 0; x < ViewWidth; ++x)
+      EXPECT_TRUE(inside[std::size_t(y * ViewWidth + x)] || pixels[std::size_t(y * ViewWidth + x)] != Ink)
+          << x << "," << y;
 }
 
 } // namespace
