@@ -12,7 +12,6 @@
 #include <QPainterPath>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 
 namespace {
 using namespace KitTheme;
@@ -200,25 +199,27 @@ TDib8 TitlePicture(int eyes) {
 struct SceneObject {
   const char* name; // collag/NAME.bmp and collag/NAME.scr
   const char* what; // the script's opening comment
-  int x, y, w, h, frames, framePeriod;
-  const char* hint; // UTF-8; null for none
-  bool handCursor, transparent;
-  int stepPeriod;
-  std::vector<std::array<int, 3>> path; // x, y, code
-  std::function<void(QPainter&, int frame)> paint;
+  QRect place;      // position in the scene and frame size
+  void (*paint)(QPainter&, int frame);
+  int frames = 1, framePeriod = 0;
+  const char* hint = nullptr; // UTF-8
+  bool handCursor = false, transparent = true;
+  int stepPeriod = 0;
+  std::vector<std::array<int, 3>> path = {}; // x, y, code; empty: it stays where it is
 };
 
 constexpr int TransparentIndex = 255;
 
 TDib8 ObjectStrip(const SceneObject& object, const QImage& background) {
-  QImage strip = KitCanvas(object.w * object.frames, object.h, QColor(0, 0, 0, 0));
+  const int w = object.place.width(), h = object.place.height();
+  QImage strip = KitCanvas(w * object.frames, h, QColor(0, 0, 0, 0));
   QPainter g;
   KitBeginPainting(g, strip);
   for (int k = 0; k < object.frames; ++k) {
     g.save();
-    g.translate(k * object.w, 0);
-    g.setClipRect(0, 0, object.w, object.h);
-    if (!object.transparent) g.drawImage(QPoint(0, 0), background, QRect(object.x, object.y, object.w, object.h));
+    g.translate(k * w, 0);
+    g.setClipRect(0, 0, w, h);
+    if (!object.transparent) g.drawImage(QPoint(0, 0), background, object.place);
     object.paint(g, k);
     g.restore();
   }
@@ -241,7 +242,8 @@ std::string ObjectScript(const SceneObject& object) {
   line("; strip, position and frame size, number, name, hint, cursor, three numbers, two texts, hit rectangle,");
   line("; transparent colour; then the frames ($) and the path (#)");
   line(std::string("collag\\") + object.name + ".bmp");
-  std::snprintf(buffer, sizeof buffer, "%d, %d, %d, %d", object.x, object.y, object.w, object.h);
+  const QRect& r = object.place;
+  std::snprintf(buffer, sizeof buffer, "%d, %d, %d, %d", r.x(), r.y(), r.width(), r.height());
   line(buffer);
   line("0");
   line(object.name);
@@ -257,12 +259,13 @@ std::string ObjectScript(const SceneObject& object) {
   std::snprintf(buffer, sizeof buffer, "0, %d", object.framePeriod);
   line(buffer);
   for (int k = 0; k < object.frames; ++k) {
-    std::snprintf(buffer, sizeof buffer, "%d, 0", k * object.w);
+    std::snprintf(buffer, sizeof buffer, "%d, 0", k * r.width());
     line(buffer);
   }
   line("#");
   line(std::to_string(object.stepPeriod));
-  for (const auto& step : object.path) {
+  const std::vector<std::array<int, 3>> stay = {{r.x(), r.y(), 0}};
+  for (const auto& step : object.path.empty() ? stay : object.path) {
     std::snprintf(buffer, sizeof buffer, "%d, %d, %d", step[0], step[1], step[2]);
     line(buffer);
   }
@@ -331,175 +334,168 @@ void Lamp(QPainter& g, int frame, QColor colour, double size) {
   g.drawEllipse(c, size * 0.2, size * 0.2);
 }
 
+void RecordingLamp(QPainter& g, int frame) { Lamp(g, frame, QColor(230, 50, 40), 30); }
+void PilotLamp(QPainter& g, int frame) { Lamp(g, frame, QColor(80, 230, 120), 18); }
+
+void MagnifyingGlass(QPainter& g, int) {
+  g.setPen(QPen(QColor(20, 14, 8), 7, Qt::SolidLine, Qt::RoundCap));
+  g.drawLine(QPointF(35, 35), QPointF(50, 50));
+  g.setPen(QPen(QColor(120, 60, 30), 4, Qt::SolidLine, Qt::RoundCap));
+  g.drawLine(QPointF(36, 36), QPointF(49, 49));
+  QLinearGradient rim(QPointF(5, 5), QPointF(39, 39));
+  rim.setColorAt(0.0, BrassLight);
+  rim.setColorAt(1.0, BrassDark);
+  g.setPen(QPen(QBrush(rim), 4.0));
+  g.setBrush(QColor(210, 230, 240, 60)); // see-through: the glass takes the transparent colour
+  g.drawEllipse(QPointF(22, 22), 17, 17);
+  g.setPen(QPen(QColor(255, 255, 250, 220), 2.0, Qt::SolidLine, Qt::RoundCap));
+  g.drawArc(QRectF(11, 11, 22, 22), 100 * 16, 70 * 16);
+}
+
+void FingerprintCard(QPainter& g, int) {
+  g.setPen(QPen(QColor(120, 110, 90), 1));
+  g.setBrush(QColor(246, 240, 222));
+  g.drawRect(QRectF(2.5, 2.5, 65, 51));
+  g.setPen(QPen(QColor(80, 90, 120), 0.8));
+  g.drawLine(QPointF(6, 12), QPointF(64, 12));
+  g.setPen(QPen(QColor(40, 40, 60, 210), 1.0));
+  g.setBrush(Qt::NoBrush);
+  for (int finger = 0; finger < 3; ++finger)
+    for (int ring = 1; ring <= 5; ++ring)
+      g.drawEllipse(QPointF(16 + finger * 19, 33), ring * 1.4, ring * 2.0);
+}
+
+void CaseFile(QPainter& g, int) {
+  QPainterPath folder;
+  folder.moveTo(8, 16);
+  folder.lineTo(40, 16);
+  folder.lineTo(46, 10);
+  folder.lineTo(78, 10);
+  folder.lineTo(84, 16);
+  folder.lineTo(104, 16);
+  folder.lineTo(100, 56);
+  folder.lineTo(4, 56);
+  folder.closeSubpath();
+  g.setPen(QPen(QColor(90, 64, 30), 1.2));
+  g.setBrush(QColor(206, 170, 110));
+  g.drawPath(folder.translated(2, 2));
+  g.setBrush(QColor(226, 192, 128));
+  g.drawPath(folder);
+  g.fillRect(QRectF(30, 30, 46, 14), QColor(246, 238, 214));
+  g.setPen(QPen(QColor(150, 40, 36), 1.6));
+  g.drawRect(QRectF(30, 30, 46, 14));
+  g.drawLine(QPointF(36, 37), QPointF(70, 37));
+}
+
+void ScanLine(QPainter& g, int) {
+  QLinearGradient beam(QPointF(0, 0), QPointF(0, 6));
+  beam.setColorAt(0.0, QColor(120, 240, 220, 0));
+  beam.setColorAt(0.5, QColor(150, 255, 230, 230));
+  beam.setColorAt(1.0, QColor(120, 240, 220, 0));
+  g.fillRect(QRectF(0, 0, PickerArea.width(), 6), beam);
+}
+
+void Memo(QPainter& g, int) {
+  g.setPen(QPen(QColor(160, 140, 60), 1));
+  g.setBrush(QColor(250, 236, 140));
+  g.drawRect(QRectF(4.5, 6.5, 74, 54));
+  g.setPen(QPen(QColor(120, 110, 80), 1.0));
+  for (int i = 0; i < 4; ++i)
+    g.drawLine(QPointF(12, 22 + i * 9), QPointF(70 - (i % 2) * 14, 22 + i * 9));
+  g.setPen(Qt::NoPen);
+  g.setBrush(QColor(190, 40, 36));
+  g.drawEllipse(QPointF(41, 9), 4, 4);
+}
+
+void Badge(QPainter& g, int) {
+  QPainterPath shield;
+  shield.moveTo(3, 3);
+  shield.lineTo(23, 3);
+  shield.lineTo(23, 15);
+  shield.quadTo(23, 24, 13, 28);
+  shield.quadTo(3, 24, 3, 15);
+  shield.closeSubpath();
+  QLinearGradient brass(QPointF(3, 3), QPointF(23, 28));
+  brass.setColorAt(0.0, BrassLight);
+  brass.setColorAt(1.0, BrassDark);
+  g.setPen(QPen(BrassDark, 1.0));
+  g.setBrush(brass);
+  g.drawPath(shield);
+  g.setBrush(QColor(246, 226, 150));
+  g.drawEllipse(QPointF(13, 13), 5, 5);
+}
+
+// A path that waits `wait` steps at `at`, shrinks to `percent` over `ticks`, waits `after` steps more for
+// the shrinking to end, and then removes the object.
+std::vector<std::array<int, 3>> ShrinkAway(QPoint at, int wait, int ticks, int percent, int after) {
+  std::vector<std::array<int, 3>> path(std::size_t(wait), {at.x(), at.y(), 0});
+  path.push_back({ticks, percent, 5});
+  path.insert(path.end(), std::size_t(after), {at.x(), at.y(), 0});
+  path.push_back({at.x(), at.y(), 4});
+  return path;
+}
+
 Scene TitleScene() {
   Scene scene{"titul", "The title scene: the line-up wall with the viewer of the title pictures", 9, 1200, "titul", {}};
-  scene.objects.push_back({"tlamp",
-                           "A recording lamp that blinks on the wall",
-                           584,
-                           18,
-                           30,
-                           30,
-                           4,
-                           5,
-                           nullptr,
-                           false,
-                           true,
-                           0,
-                           {{584, 18, 0}},
-                           [](QPainter& g, int k) { Lamp(g, k, QColor(230, 50, 40), 30); }});
-  // A magnifying glass that slides over the desk and back.
-  scene.objects.push_back({"tlens", "A magnifying glass that moves over the desk", 60, 280, 54, 54, 1, 0, nullptr,
-                           false, true, 2, ThereAndBack({60, 280}, {520, 286}, 46), [](QPainter& g, int) {
-                             g.setPen(QPen(QColor(40, 26, 14), 6, Qt::SolidLine, Qt::RoundCap));
-                             g.drawLine(QPointF(34, 34), QPointF(50, 50));
-                             g.setPen(QPen(BrassDark, 3.5));
-                             g.setBrush(QColor(210, 230, 240, 60));
-                             g.drawEllipse(QPointF(22, 22), 17, 17);
-                             g.setPen(QPen(QColor(255, 255, 250, 200), 2.0, Qt::SolidLine, Qt::RoundCap));
-                             g.drawArc(QRectF(11, 11, 22, 22), 100 * 16, 70 * 16);
-                           }});
-  // A fingerprint card that lies on the desk for a while, then shrinks away and is gone.
-  {
-    std::vector<std::array<int, 3>> path(6, {452, 270, 0});
-    path.push_back({30, 4, 5});
-    for (int i = 0; i < 4; ++i)
-      path.push_back({452, 270, 0});
-    path.push_back({452, 270, 4});
-    scene.objects.push_back({"tprint", "A fingerprint card that shrinks away and removes itself", 452, 270, 70, 56, 1,
-                             0, nullptr, false, true, 10, path, [](QPainter& g, int) {
-                               g.setPen(QPen(QColor(120, 110, 90), 1));
-                               g.setBrush(QColor(246, 240, 222));
-                               g.drawRect(QRectF(2.5, 2.5, 65, 51));
-                               g.setPen(QPen(QColor(80, 90, 120), 0.8));
-                               g.drawLine(QPointF(6, 12), QPointF(64, 12));
-                               for (int f = 0; f < 3; ++f) {
-                                 const QPointF c(16 + f * 19, 33);
-                                 g.setPen(QPen(QColor(40, 40, 60, 210), 1.0));
-                                 g.setBrush(Qt::NoBrush);
-                                 for (int r = 1; r <= 5; ++r)
-                                   g.drawEllipse(c, r * 1.4, r * 2.0);
-                               }
-                             }});
-  }
-  // The case file: its hint tells how to begin; the hand shows that it may be clicked.
-  scene.objects.push_back({"tfile",
-                           "The case file with a hint and the hand cursor",
-                           150,
-                           276,
-                           110,
-                           60,
-                           1,
-                           0,
-                           "Щёлкните мышью, чтобы начать работу",
-                           true,
-                           false,
-                           0,
-                           {{150, 276, 0}},
-                           [](QPainter& g, int) {
-                             QPainterPath folder;
-                             folder.moveTo(8, 16);
-                             folder.lineTo(40, 16);
-                             folder.lineTo(46, 10);
-                             folder.lineTo(78, 10);
-                             folder.lineTo(84, 16);
-                             folder.lineTo(104, 16);
-                             folder.lineTo(100, 56);
-                             folder.lineTo(4, 56);
-                             folder.closeSubpath();
-                             g.setPen(QPen(QColor(90, 64, 30), 1.2));
-                             g.setBrush(QColor(206, 170, 110));
-                             g.drawPath(folder.translated(2, 2));
-                             g.setBrush(QColor(226, 192, 128));
-                             g.drawPath(folder);
-                             g.fillRect(QRectF(30, 30, 46, 14), QColor(246, 238, 214));
-                             g.setPen(QPen(QColor(150, 40, 36), 1.6));
-                             g.drawRect(QRectF(30, 30, 46, 14));
-                             g.drawLine(QPointF(36, 37), QPointF(70, 37));
-                           }});
+  scene.objects.push_back({.name = "tlamp",
+                           .what = "A recording lamp that blinks on the wall",
+                           .place = {584, 18, 30, 30},
+                           .paint = RecordingLamp,
+                           .frames = 4,
+                           .framePeriod = 5});
+  scene.objects.push_back({.name = "tlens",
+                           .what = "A magnifying glass that moves to and fro over the desk, between the other objects",
+                           .place = {274, 282, 54, 54},
+                           .paint = MagnifyingGlass,
+                           .stepPeriod = 3,
+                           .path = ThereAndBack({274, 282}, {390, 276}, 24)});
+  // Ten ticks a step: it lies there for about four seconds, then shrinks in two.
+  scene.objects.push_back({.name = "tprint",
+                           .what = "A fingerprint card that shrinks away and removes itself",
+                           .place = {452, 270, 70, 56},
+                           .paint = FingerprintCard,
+                           .stepPeriod = 10,
+                           .path = ShrinkAway({452, 270}, 6, 30, 4, 4)});
+  scene.objects.push_back({.name = "tfile",
+                           .what = "The case file, with a hint and the hand cursor",
+                           .place = {150, 276, 110, 60},
+                           .paint = CaseFile,
+                           .hint = "Щёлкните мышью, чтобы начать работу",
+                           .handCursor = true,
+                           .transparent = false});
   return scene;
 }
 
 Scene MasterScene() {
   Scene scene{"master", "The menu scene: the console around the editor's windows", -1, 1000, "master", {}};
-  scene.objects.push_back({"mled",
-                           "A pilot lamp that blinks on the console",
-                           617,
-                           16,
-                           18,
-                           18,
-                           4,
-                           6,
-                           nullptr,
-                           false,
-                           true,
-                           0,
-                           {{617, 16, 0}},
-                           [](QPainter& g, int k) { Lamp(g, k, QColor(80, 230, 120), 18); }});
-  // The scan line that runs down the empty monitor.
-  {
-    std::vector<std::array<int, 3>> path;
-    for (int y = PickerArea.top(); y <= PickerArea.bottom() - 6; y += 8)
-      path.push_back({PickerArea.left(), y, 0});
-    scene.objects.push_back({"mscan", "A scan line that runs down the monitor", PickerArea.left(), PickerArea.top(),
-                             PickerArea.width(), 6, 1, 0, nullptr, false, true, 1, path, [](QPainter& g, int) {
-                               QLinearGradient beam(QPointF(0, 0), QPointF(0, 6));
-                               beam.setColorAt(0.0, QColor(120, 240, 220, 0));
-                               beam.setColorAt(0.5, QColor(150, 255, 230, 230));
-                               beam.setColorAt(1.0, QColor(120, 240, 220, 0));
-                               g.fillRect(QRectF(0, 0, PickerArea.width(), 6), beam);
-                             }});
-  }
-  // A memo on the drawing board that shrinks away and removes itself.
-  {
-    std::vector<std::array<int, 3>> path(5, {196, 22, 0});
-    path.push_back({24, 5, 5});
-    for (int i = 0; i < 3; ++i)
-      path.push_back({196, 22, 0});
-    path.push_back({196, 22, 4});
-    scene.objects.push_back({"mmemo", "A memo that shrinks away and removes itself", 196, 22, 84, 64, 1, 0, nullptr,
-                             false, true, 10, path, [](QPainter& g, int) {
-                               g.setPen(QPen(QColor(160, 140, 60), 1));
-                               g.setBrush(QColor(250, 236, 140));
-                               g.drawRect(QRectF(4.5, 6.5, 74, 54));
-                               g.setPen(QPen(QColor(120, 110, 80), 1.0));
-                               for (int i = 0; i < 4; ++i)
-                                 g.drawLine(QPointF(12, 22 + i * 9), QPointF(70 - (i % 2) * 14, 22 + i * 9));
-                               g.setPen(Qt::NoPen);
-                               g.setBrush(QColor(190, 40, 36));
-                               g.drawEllipse(QPointF(41, 9), 4, 4);
-                             }});
-  }
-  // A badge on the console whose hint tells how the editor works.
-  scene.objects.push_back({"mbadge",
-                           "A badge with a hint and the hand cursor",
-                           612,
-                           200,
-                           26,
-                           30,
-                           1,
-                           0,
-                           "Выберите категорию и дважды щёлкните рисунок",
-                           true,
-                           false,
-                           0,
-                           {{612, 200, 0}},
-                           [](QPainter& g, int) {
-                             QPainterPath shield;
-                             shield.moveTo(3, 3);
-                             shield.lineTo(23, 3);
-                             shield.lineTo(23, 15);
-                             shield.quadTo(23, 24, 13, 28);
-                             shield.quadTo(3, 24, 3, 15);
-                             shield.closeSubpath();
-                             QLinearGradient brass(QPointF(3, 3), QPointF(23, 28));
-                             brass.setColorAt(0.0, BrassLight);
-                             brass.setColorAt(1.0, BrassDark);
-                             g.setPen(QPen(BrassDark, 1.0));
-                             g.setBrush(brass);
-                             g.drawPath(shield);
-                             g.setBrush(QColor(246, 226, 150));
-                             g.drawEllipse(QPointF(13, 13), 5, 5);
-                           }});
+  scene.objects.push_back({.name = "mled",
+                           .what = "A pilot lamp that blinks on the console",
+                           .place = {617, 16, 18, 18},
+                           .paint = PilotLamp,
+                           .frames = 4,
+                           .framePeriod = 6});
+  std::vector<std::array<int, 3>> scan;
+  for (int y = PickerArea.top(); y <= PickerArea.bottom() - 6; y += 8)
+    scan.push_back({PickerArea.left(), y, 0});
+  scene.objects.push_back({.name = "mscan",
+                           .what = "A scan line that runs down the empty monitor",
+                           .place = {PickerArea.left(), PickerArea.top(), PickerArea.width(), 6},
+                           .paint = ScanLine,
+                           .stepPeriod = 1,
+                           .path = scan});
+  scene.objects.push_back({.name = "mmemo",
+                           .what = "A memo on the drawing board that shrinks away and removes itself",
+                           .place = {196, 22, 84, 64},
+                           .paint = Memo,
+                           .stepPeriod = 10,
+                           .path = ShrinkAway({196, 22}, 5, 24, 5, 3)});
+  scene.objects.push_back({.name = "mbadge",
+                           .what = "A badge whose hint tells how the editor works, with the hand cursor",
+                           .place = {612, 200, 26, 30},
+                           .paint = Badge,
+                           .hint = "Выберите категорию и дважды щёлкните рисунок",
+                           .handCursor = true,
+                           .transparent = false});
   return scene;
 }
 } // namespace

@@ -208,12 +208,17 @@ TEST(KitScenes, ScenesNameTheirBackgroundEffectAndLoopingMusic) {
   }
 }
 
-// Every scene object's strip holds its frames, it stays in the scene, and each scene has a transparent
-// object, a moving one, one that shrinks away and removes itself, and one with a hint and the hand cursor.
+// Every scene object's strip holds its frames, it stays in the scene and never passes over another object
+// (a transparent one would show the background through it), and each scene has a transparent object, a
+// moving one, one that shrinks away and removes itself, and one with a hint and the hand cursor.
 TEST(KitScenes, ObjectsFitTheirStripsAndShowEveryKindOfBehaviour) {
   for (const char* sceneScript : {"collag/titul.scr", "collag/master.scr"}) {
     const auto lines = ScriptLines(sceneScript);
     bool transparent = false, moving = false, shrinksAway = false, hintAndHand = false;
+    struct Area {
+      int left, top, right, bottom;
+    };
+    std::vector<std::vector<Area>> areas; // per object, every place it takes
     for (std::size_t i = 11; i < lines.size(); ++i) {
       const std::string objectName = KitPath(lines[i].substr(0, lines[i].find(',')));
       const ObjectScript object = ReadObjectScript(objectName);
@@ -230,7 +235,7 @@ TEST(KitScenes, ObjectsFitTheirStripsAndShowEveryKindOfBehaviour) {
         EXPECT_LE(object.frames[f][1] + h, strip->height) << objectName;
       }
       bool shrinks = false, removes = false;
-      std::set<std::pair<int, int>> positions;
+      std::set<std::pair<int, int>> positions{{place[0], place[1]}};
       for (std::size_t s = 1; s < object.path.size(); ++s) {
         const auto& step = object.path[s];
         ASSERT_EQ(step.size(), 3u) << objectName;
@@ -242,11 +247,20 @@ TEST(KitScenes, ObjectsFitTheirStripsAndShowEveryKindOfBehaviour) {
         positions.insert({step[0], step[1]});
         EXPECT_TRUE(step[0] >= 0 && step[1] >= 0 && step[0] + w <= 640 && step[1] + h <= 345) << objectName;
       }
+      areas.emplace_back();
+      for (const auto& [x, y] : positions)
+        areas.back().push_back({x, y, x + w, y + h});
       transparent = transparent || object.header[11] == "255";
       moving = moving || positions.size() > 1;
       shrinksAway = shrinksAway || (shrinks && removes);
       hintAndHand = hintAndHand || (object.header[4] != "NUL" && object.header[5] == "HANDCURS");
     }
     EXPECT_TRUE(transparent && moving && shrinksAway && hintAndHand) << sceneScript;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      for (std::size_t j = i + 1; j < areas.size(); ++j)
+        for (const Area& a : areas[i])
+          for (const Area& b : areas[j])
+            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                << sceneScript << ": objects " << i << " and " << j;
   }
 }
