@@ -106,6 +106,22 @@ QImage TitleBackground() {
     light.setColorAt(1.0, QColor(255, 240, 200, 0));
     g.fillRect(QRectF(x - 180, 0, 360, DeskTop), light);
   }
+  // A brass plaque under the viewer, its engraving too fine to read from afar.
+  const QRectF plaque(TitleX + TitleWidth / 2.0 - 46, TitleY + TitleHeight + 16, 92, 16);
+  QLinearGradient brass(plaque.topLeft(), plaque.bottomLeft());
+  brass.setColorAt(0.0, BrassLight);
+  brass.setColorAt(1.0, BrassDark);
+  g.setPen(QPen(BrassDark, 1.0));
+  g.setBrush(brass);
+  g.drawRoundedRect(plaque, 3, 3);
+  g.setPen(QPen(QColor(70, 46, 10, 200), 1.0));
+  for (double y : {plaque.top() + 5.5, plaque.top() + 10.5})
+    g.drawLine(QPointF(plaque.left() + 10, y), QPointF(plaque.right() - 10, y));
+  // The corners of the wall fall into shadow.
+  QRadialGradient vignette(QPointF(SceneWidth / 2.0, DeskTop / 2.0), 400);
+  vignette.setColorAt(0.55, QColor(0, 0, 0, 0));
+  vignette.setColorAt(1.0, QColor(0, 0, 10, 120));
+  g.fillRect(QRectF(0, 0, SceneWidth, DeskTop), vignette);
   Desk(g, QRectF(0, DeskTop, SceneWidth, SceneHeight - DeskTop), 404);
   g.end();
   return image;
