@@ -1,6 +1,7 @@
 // @file The category buttons' strips: an ivory index card in a brass rim with an ink pictogram of the
 // category, four frames side by side; frames 1-3 animate it (a gleam crosses the card while the
-// pictogram moves a little: the eye looks about, the lips smile, the lenses glint).
+// pictogram moves a little: the eye looks about, the lips smile, the lenses glint). A switched-on button
+// shows a frame per 60 ms tick, so the motion is kept small: it shimmers rather than jumps.
 #include "art/theme.h"
 #include "interface.h"
 
@@ -43,7 +44,7 @@ void Eyes(QPainter& g, double t) {
   g.fillPath(eye, QColor(252, 248, 236));
   g.save();
   g.setClipPath(eye);
-  const double dx = std::sin(t * 2 * M_PI) * 4.0;
+  const double dx = std::sin(t * 2 * M_PI) * 1.5;
   g.setPen(Qt::NoPen);
   g.setBrush(QColor(92, 120, 140));
   g.drawEllipse(QPointF(17.5 + dx, 17), 5, 5);
@@ -81,7 +82,7 @@ void Nose(QPainter& g, double t) {
 }
 
 void Lipsy(QPainter& g, double t) {
-  const double smile = std::sin(t * M_PI) * 2.0;
+  const double smile = std::sin(t * M_PI) * 1.0;
   QPainterPath upper = Curve({{4, 18 - smile}, {10, 12}, {17.5, 14.5}});
   upper.quadTo(QPointF(25, 12), QPointF(31, 18 - smile));
   upper.quadTo(QPointF(17.5, 19), QPointF(4, 18 - smile));
