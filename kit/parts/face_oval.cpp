@@ -42,9 +42,9 @@ OvalParams ChooseOval(int number) {
     p.chinHalf = r.Uniform(12.0, 18.0);
     break;
   case Jaw::Square:
-    p.jawHalf = std::min(p.cheekHalf - 6.0, Lerp(47.0, 57.0, width) + r.Uniform(-1.5, 1.5));
-    p.jawY = p.chinY - r.Uniform(24.0, 30.0);
-    p.chinHalf = r.Uniform(14.0, 20.0);
+    p.jawHalf = std::min(p.cheekHalf - 7.0, Lerp(46.0, 55.0, width) + r.Uniform(-1.5, 1.5));
+    p.jawY = p.chinY - r.Uniform(25.0, 31.0);
+    p.chinHalf = r.Uniform(14.0, 19.0);
     break;
   case Jaw::Pointed:
     p.jawHalf = Lerp(32.0, 44.0, width) + r.Uniform(-2.0, 2.0);
@@ -53,9 +53,9 @@ OvalParams ChooseOval(int number) {
     break;
   case Jaw::Heavy:
     p.cheekHalf = std::max(p.cheekHalf, 62.0);
-    p.jawHalf = std::min(p.cheekHalf - 3.0, Lerp(54.0, 63.0, width) + r.Uniform(-1.0, 1.0));
-    p.jawY = p.chinY - r.Uniform(19.0, 25.0);
-    p.chinHalf = r.Uniform(18.0, 25.0);
+    p.jawHalf = std::min(p.cheekHalf - 5.0, Lerp(52.0, 60.0, width) + r.Uniform(-1.0, 1.0));
+    p.jawY = p.chinY - r.Uniform(22.0, 28.0);
+    p.chinHalf = r.Uniform(20.0, 26.0);
     break;
   }
   if (p.chin == Chin::Receding) p.chinY -= 3.0;
@@ -66,19 +66,21 @@ OvalParams ChooseOval(int number) {
 bool Angular(Jaw jaw) { return jaw == Jaw::Square || jaw == Jaw::Heavy; }
 
 // Points of the right half, from the top down to the middle of the chin. Round and pointed jaws run in
-// one curve; square and heavy ones turn at a corner, between straight runs of bone.
+// one curve; square and heavy ones turn at a rounded angle between the side of the face, which narrows a
+// little from the cheekbone (a heavy jaw's fills out on the way), and the jawline running up to the chin.
 std::vector<QPointF> RightSide(const OvalParams& p) {
   const QPointF top = Side(1.0, p.topHalf, FaceTopY + 3.0), cheek = Side(1.0, p.cheekHalf, p.cheekY);
   const QPointF corner = Side(1.0, p.jawHalf, p.jawY), middle = Side(1.0, 0.0, p.chinY);
   if (Angular(p.jaw)) {
     const QPointF chinCorner = Side(1.0, p.chinHalf + 3.0, p.chinY - 3.0);
     auto along = [](QPointF a, QPointF b, double t) { return a + (b - a) * t; };
+    const double fill = p.jaw == Jaw::Heavy ? 1.5 : 0.0;
     return {top,
             cheek,
-            along(cheek, corner, 0.55),
-            along(cheek, corner, 0.84),
+            along(cheek, corner, 0.55) + QPointF(fill, 0.0),
+            along(cheek, corner, 0.8) + QPointF(fill * 0.5, 0.0),
             corner,
-            along(corner, chinCorner, 0.18),
+            along(corner, chinCorner, 0.24),
             along(corner, chinCorner, 0.6),
             chinCorner,
             Side(1.0, p.chinHalf * 0.5, p.chinY - 0.3),
@@ -134,6 +136,17 @@ TDib8 DrawFaceOval(int number) {
       QPainterPath muscle(Side(side, p.jawHalf - 4.0, p.jawY - 3.0));
       muscle.quadTo(Side(side, p.jawHalf - 5.0, p.jawY - 14.0), Side(side, p.jawHalf - 3.0, p.jawY - 24.0));
       board.Stroke(muscle, 0.9, side > 0 ? 0.45 : 0.3, {0.4, 0.5, 0.05, 0.0});
+      if (p.jaw == Jaw::Heavy) {
+        // The weight of a heavy jaw: shade along the inside of the jawline and a soft jowl fold.
+        board.Tone(
+            SmoothCurve({Side(side, p.jawHalf - 2.0, p.jawY + 2.0), Side(side, p.chinHalf + 4.0, p.chinY - 4.0),
+                         Side(side, p.chinHalf + 6.0, p.chinY - 10.0), Side(side, p.jawHalf - 8.0, p.jawY - 3.0)},
+                        true),
+            strength * 0.8, 3.0);
+        QPainterPath jowl(Side(side, 29.0, MouthY + 7.0));
+        jowl.quadTo(Side(side, 33.0, MouthY + 14.0), Side(side, 33.0, MouthY + 21.0));
+        board.Stroke(jowl, 0.9, side > 0 ? 0.4 : 0.28, {0.4, 0.5, 0.05, 0.0});
+      }
     }
   }
   // Chin: shading on its lower right, and the chin's own mark.
