@@ -5,6 +5,7 @@
 #include "palette.h"
 
 #include "images/bmpfile.h"
+#include "scenes/button_table.h"
 
 #include <gtest/gtest.h>
 
@@ -64,34 +65,36 @@ TEST(KitInterface, BitmapsHaveTheSizesOfTheirPlaces) {
   }
 }
 
-// The first-row buttons of the frame's button table: size and the up, down and (toggles) on pictures.
-TEST(KitInterface, ButtonSheetHoldsEveryPictureOfTheButtonTable) {
-  struct Row {
-    char id;
-    int w, h, upX, upY, downX, downY, onX, onY;
-  };
-  const Row rows[] = {
-      {'d', 22, 22, 580, 0, 580, 25, 0, 0},    {'e', 22, 22, 609, 0, 609, 25, 0, 0},
-      {'l', 56, 34, 72, 0, 72, 36, 441, 0},    {'f', 64, 34, 0, 0, 0, 36, 509, 0},
-      {'g', 64, 34, 0, 0, 0, 36, 509, 0},      {'h', 64, 34, 0, 0, 0, 36, 0, 0},
-      {'j', 64, 34, 0, 0, 0, 36, 0, 0},        {'k', 64, 34, 0, 0, 0, 36, 509, 0},
-      {'n', 58, 34, 316, 0, 316, 37, 378, 0},  {'o', 67, 35, 238, 0, 238, 37, 461, 37},
-      {'p', 69, 35, 155, 0, 155, 37, 378, 37},
-  };
+// Every first-row button of the program's button table finds its pictures inside the button sheet, and
+// its pressed picture differs from the resting one, so that a press shows; every category strip holds the
+// four frames of the animated buttons at their size.
+TEST(KitInterface, ButtonPicturesLieWhereTheButtonTableCutsThem) {
   const auto sheet = KitBitmap("interfac/king_btn.bmp");
   ASSERT_TRUE(sheet.has_value());
   EXPECT_TRUE(InKitPalette(*sheet));
-  for (const Row& row : rows) {
-    for (auto [x, y] : {std::pair{row.upX, row.upY}, {row.downX, row.downY}, {row.onX, row.onY}}) {
-      EXPECT_LE(x + row.w, sheet->width) << row.id;
-      EXPECT_LE(y + row.h, sheet->height) << row.id;
+  for (int slot = 0; slot < FirstAnimatedButtonSlot; ++slot) {
+    const BTNDEF& button = ProgramButtons[std::size_t(slot)];
+    std::vector<TPoint> pictures{button.UpPos, button.DownPos};
+    if (button.Kind != 0) pictures.push_back(button.OnPos);
+    for (const TPoint& at : pictures) {
+      EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + button.W <= sheet->width && at.y + button.H <= sheet->height)
+          << char(button.Id);
     }
-    // The pressed picture differs from the resting one, so that a press shows.
     int different = 0;
-    for (int y = 0; y < row.h; ++y)
-      for (int x = 0; x < row.w; ++x)
-        different += Pixel(*sheet, row.upX + x, row.upY + y) != Pixel(*sheet, row.downX + x, row.downY + y);
-    EXPECT_GT(different, row.w * row.h / 4) << row.id;
+    for (int y = 0; y < button.H; ++y)
+      for (int x = 0; x < button.W; ++x)
+        different += Pixel(*sheet, button.UpPos.x + x, button.UpPos.y + y) !=
+                     Pixel(*sheet, button.DownPos.x + x, button.DownPos.y + y);
+    EXPECT_GT(different, button.W * button.H / 4) << char(button.Id);
+  }
+  for (int i = 0; i < AnimatedButtonCount; ++i) {
+    const BTNDEF& button = ProgramButtons[std::size_t(FirstAnimatedButtonSlot + i)];
+    std::string path(AnimatedButtonStrips[std::size_t(i)]);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const auto strip = KitBitmap(path);
+    ASSERT_TRUE(strip.has_value()) << path;
+    for (const TPoint& frame : AnimatedButtonFrames)
+      EXPECT_TRUE(frame.x + button.W <= strip->width && frame.y + button.H <= strip->height) << path;
   }
 }
 
