@@ -187,14 +187,12 @@ TDib8 TitlePicture(int eyes) {
   paper.setColorAt(0.0, QColor(250, 246, 230));
   paper.setColorAt(1.0, QColor(222, 212, 184));
   g.fillRect(photo, paper);
-  // The drawing's white is the photograph's paper.
-  QImage drawing = KitImageToQImage(KitDrawing(0, eyes)).convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < drawing.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(drawing.scanLine(y));
-    for (int x = 0; x < drawing.width(); ++x)
-      if (qRed(line[x]) == 255 && qGreen(line[x]) == 255) line[x] = qRgba(0, 0, 0, 0);
-  }
+  // Pencil on the photograph's paper: the drawing multiplies the paper, so its white and the near-white
+  // that hides what lies beneath a drawing in a portrait both vanish into the paper.
+  const QImage drawing = KitImageToQImage(KitDrawing(0, eyes));
+  g.setCompositionMode(QPainter::CompositionMode_Multiply);
   g.drawImage(QPointF((TitleWidth - drawing.width()) / 2.0, (TitleHeight - drawing.height()) / 2.0 + 2), drawing);
+  g.setCompositionMode(QPainter::CompositionMode_SourceOver);
   for (int corner = 0; corner < 4; ++corner) {
     const double x = corner % 2 == 0 ? photo.left() : photo.right();
     const double y = corner < 2 ? photo.top() : photo.bottom();
