@@ -54,6 +54,29 @@ TEST(Frame, MinimiseAndMoveBySystemCommands) {
   EXPECT_TRUE(IsIconic(frame.GetHandle()));
 }
 
+TEST(Frame, OwnedPopupsHideWithTheirMinimisedOwnerAndComeBackWithIt) {
+  TVirtualDisplay display;
+  TLog log;
+  TRecorder owner(nullptr, log, {0, 0, 64, 48});
+  owner.fill = 249;
+  TRecorder popup(&owner, log, {100, 100, 140, 130}, WS_POPUP | WS_VISIBLE);
+  popup.fill = 250;
+  ASSERT_TRUE(owner.Create());
+  display.Pump();
+  const TPoint inPopup{110, 110};
+  ASSERT_EQ(display.ScreenPixel(inPopup.x, inPopup.y), 250);
+  owner.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  display.Pump();
+  EXPECT_FALSE(IsWindowVisible(popup.GetHandle()));
+  EXPECT_NE(display.ScreenPixel(inPopup.x, inPopup.y), 250);
+  EXPECT_EQ(WindowFromPoint(inPopup), 0u);
+  owner.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  display.Pump();
+  EXPECT_TRUE(IsWindowVisible(popup.GetHandle()));
+  EXPECT_EQ(display.ScreenPixel(inPopup.x, inPopup.y), 250);
+  EXPECT_EQ(WindowFromPoint(inPopup), popup.GetHandle());
+}
+
 class TApp : public TApplication {
 public:
   void InitMainWindow() override {

@@ -65,6 +65,6 @@ void ComposeScreen(TBitmap& screen) {
   const TRect all{0, 0, screen.Width(), screen.Height()};
   for (HWND h : Desktop().topLevels) {
     const TWindowData* w = Desktop().Find(h);
-    if (w && w->visible && !w->iconic) DrawWindow(*w, screen, {w->rect.left, w->rect.top}, all);
+    if (w && TopLevelOnScreen(*w)) DrawWindow(*w, screen, {w->rect.left, w->rect.top}, all);
   }
 }

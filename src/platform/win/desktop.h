@@ -115,6 +115,7 @@ struct TDialogScript {
   std::deque<std::optional<std::string>> fileAnswers;
   std::vector<TDialogRequest> requests;
   bool real = false;
+  bool strict = false; // nothing queued: throw TUnansweredDialog
 };
 
 // The layer's one state.
@@ -167,6 +168,9 @@ TDesktop& Desktop();
 TPoint ClientOriginOnScreen(const TWindowData& w);
 TRect WindowRectOnScreen(const TWindowData& w);
 HWND TopLevelOf(HWND hwnd);
+// A top-level window is on the screen when it is shown, not minimised, and no window that owns it is
+// minimised: owned pop-ups hide with their minimised owner and come back with it, as in Windows.
+bool TopLevelOnScreen(const TWindowData& w);
 // The window under a screen point within one top-level window (0: none, or disabled).
 HWND WindowFromPointIn(HWND topLevel, TPoint screen);
 // The next window that waits for WM_PAINT (0: none); `filter` limits it to a window and its children.

@@ -9,6 +9,7 @@
 #include "platform/win/cursor_shapes.h"
 #include "platform/win/desktop.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QRasterWindow>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -235,19 +237,19 @@ public:
     } else {
       Place(*host, *w, false);
     }
-    if (!w->visible) {
+    if (!w->visible || (!w->iconic && !TopLevelOnScreen(*w))) {
       host->hide();
-      return;
-    }
-    if (w->iconic) {
+    } else if (w->iconic) {
       if (host->windowState() != Qt::WindowMinimized) host->showMinimized();
-      return;
-    }
-    if (!host->isVisible() || host->windowState() == Qt::WindowMinimized) {
+    } else if (!host->isVisible() || host->windowState() == Qt::WindowMinimized) {
       host->showNormal();
       host->requestActivate();
     }
     MarkDirty();
+    // The pop-ups this window owns hide while it is minimised and come back with it.
+    for (HWND h : std::vector<HWND>(Desktop().topLevels))
+      if (TWindowData* popup = Desktop().Find(h); popup && popup->parent && TopLevelOf(popup->parent) == hwnd)
+        TopLevelChanged(h);
   }
 
   void TopLevelDestroyed(HWND hwnd) override { windows_.erase(hwnd); }
@@ -260,7 +262,7 @@ public:
     const int scale = Scale();
     for (auto& [hwnd, host] : windows_) {
       TWindowData* w = desktop.Find(hwnd);
-      if (!w || !w->visible || w->iconic) continue;
+      if (!w || !TopLevelOnScreen(*w)) continue;
       ComposeTopLevel(hwnd, frame_);
       host->ShowFrame(frame_, scale, paletteChanged);
     }
@@ -272,6 +274,13 @@ public:
     if (THostWindow* host = HostOf(hwnd)) {
       host->raise();
       host->requestActivate();
+    }
+    // A message box or file dialog that is open stays above the program's windows: it is Qt's own
+    // window, not one of ours, so it is raised with them.
+    if (QWidget* dialog =
+            qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget() : nullptr) {
+      dialog->raise();
+      dialog->activateWindow();
     }
   }
 

@@ -28,7 +28,7 @@ bool IsDescendantOrSelf(HWND hwnd, HWND ancestor) {
 bool IsShownOnScreen(const TWindowData& w) {
   for (const TWindowData* p = &w; p; p = p->IsTopLevel() ? nullptr : Desktop().Find(p->parent)) {
     if (!p->visible) return false;
-    if (p->IsTopLevel() && p->iconic) return false;
+    if (p->IsTopLevel()) return TopLevelOnScreen(*p);
   }
   return true;
 }
@@ -232,6 +232,14 @@ HWND TopLevelOf(HWND hwnd) {
   while (w && !w->IsTopLevel())
     w = Desktop().Find(w->parent);
   return w ? w->handle : 0;
+}
+
+bool TopLevelOnScreen(const TWindowData& w) {
+  if (!w.visible) return false;
+  // Owner chains are short and never cycle: an owner exists before the pop-ups it owns.
+  for (const TWindowData* t = &w; t; t = Desktop().Find(TopLevelOf(t->parent)))
+    if (t->iconic) return false;
+  return true;
 }
 
 // ---- TWindow -------------------------------------------------------------------------------
@@ -566,7 +574,7 @@ HWND FindWindowToPaint(HWND filter) {
     const HWND h = stack.back();
     stack.pop_back();
     TWindowData* w = desktop.Find(h);
-    if (!w || !w->visible || (w->IsTopLevel() && w->iconic)) continue;
+    if (!w || !w->visible || (w->IsTopLevel() && !TopLevelOnScreen(*w))) continue;
     if (!w->invalid.IsEmpty() && (!filter || IsDescendantOrSelf(h, filter))) return h;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
       stack.push_back(*it);
@@ -813,7 +821,7 @@ HWND HitTestIn(HWND hwnd, TPoint screen) {
 
 HWND WindowFromPointIn(HWND topLevel, TPoint screen) {
   TWindowData* top = Desktop().Find(topLevel);
-  if (!top || top->iconic) return 0;
+  if (!top || !TopLevelOnScreen(*top)) return 0;
   return HitTestIn(topLevel, screen);
 }
 
@@ -821,7 +829,7 @@ HWND WindowFromPoint(TPoint screen) {
   const auto& list = Desktop().topLevels;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     TWindowData* w = Desktop().Find(*it);
-    if (!w || !w->visible || w->iconic || !WindowRectOnScreen(*w).Contains(screen)) continue;
+    if (!w || !TopLevelOnScreen(*w) || !WindowRectOnScreen(*w).Contains(screen)) continue;
     return HitTestIn(*it, screen); // a disabled top-level window swallows the point
   }
   return 0;
