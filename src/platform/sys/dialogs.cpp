@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -68,7 +69,12 @@ int FitAnswer(UINT style, int answer) {
 }
 
 int RunMessageBox(std::string_view text, std::string_view caption, UINT style) {
-  if (!HaveWidgets()) return DefaultAnswer(style);
+  if (!HaveWidgets()) {
+    // No display to show a box on: the message goes to the terminal, and the box gives its default answer.
+    std::fprintf(stderr, "%s: %s\n", FromCp1251(caption).toLocal8Bit().constData(),
+                 FromCp1251(text).toLocal8Bit().constData());
+    return DefaultAnswer(style);
+  }
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (style & 0xF0) {
   case MB_ICONSTOP:
@@ -184,7 +190,10 @@ bool FileDialog(HWND owner, TOpenSaveData& data, bool save) {
     request.data = data;
     script->requests.push_back(request);
     if (!script->real) {
-      if (script->fileAnswers.empty()) return false;
+      if (script->fileAnswers.empty()) {
+        if (script->strict) throw TUnansweredDialog(request);
+        return false;
+      }
       const std::optional<std::string> answer = script->fileAnswers.front();
       script->fileAnswers.pop_front();
       if (!answer) return false;
@@ -208,7 +217,10 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
     request.style = style;
     script->requests.push_back(request);
     if (!script->real) {
-      if (script->messageBoxAnswers.empty()) return DefaultAnswer(style);
+      if (script->messageBoxAnswers.empty()) {
+        if (script->strict) throw TUnansweredDialog(request);
+        return DefaultAnswer(style);
+      }
       const int answer = script->messageBoxAnswers.front();
       script->messageBoxAnswers.pop_front();
       return FitAnswer(style, answer);

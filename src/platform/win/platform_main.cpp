@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include <charconv>
+#include <memory>
 #include <string_view>
 
 int DisplayScaleOption(const std::vector<std::string>& arguments) {
@@ -25,11 +26,31 @@ int DisplayScaleOption(const std::vector<std::string>& arguments) {
   return scale;
 }
 
+namespace {
+
+// A display server to connect to, or a Qt platform chosen that needs none.
+bool HasGraphicalSession() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) return true;
+  return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
+} // namespace
+
+DWORD GetWinFlags() { return HasGraphicalSession() ? WF_ENHANCED : 0; }
+
 int PlatformMain(int argc, char** argv, int (*program)(const std::vector<std::string>& arguments)) {
-  QApplication application(argc, argv);
-  QGuiApplication::setApplicationName(QStringLiteral("likoton"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("likoton"));
-  QGuiApplication::setQuitOnLastWindowClosed(false);
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--replay") qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool graphical = HasGraphicalSession();
+  // Qt's widgets cannot start without a display; the program then only reports that and ends.
+  const std::unique_ptr<QCoreApplication> qt =
+      graphical ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("likoton"));
+  if (graphical) {
+    QGuiApplication::setDesktopFileName(QStringLiteral("likoton"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+  }
   std::vector<std::string> arguments;
   for (const QString& argument : QCoreApplication::arguments())
     arguments.push_back(argument.toStdString());

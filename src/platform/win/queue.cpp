@@ -247,11 +247,15 @@ void MarkDirty() { Desktop().dirty = true; }
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TWindowData* w = Desktop().Find(hwnd);
   if (!w) return 0;
-  auto& handling = Desktop().handling;
-  handling.push_back(hwnd);
-  const LRESULT result = w->object->WindowProc(msg, wParam, lParam);
-  handling.pop_back();
-  return result;
+  // The handler stack stays right when a handler is left by an exception (an unanswered dialog of the
+  // replay mode ends the run that way).
+  struct THandling {
+    explicit THandling(HWND hwnd) { Desktop().handling.push_back(hwnd); }
+    ~THandling() { Desktop().handling.pop_back(); }
+    THandling(const THandling&) = delete;
+    THandling& operator=(const THandling&) = delete;
+  } handling(hwnd);
+  return w->object->WindowProc(msg, wParam, lParam);
 }
 
 HWND HandlingWindow() {

@@ -178,4 +178,5 @@ void TVirtualDisplay::AnswerFileDialog(std::optional<std::string> path) {
   g_script.fileAnswers.push_back(std::move(path));
 }
 void TVirtualDisplay::UseRealDialogs(bool real) { g_script.real = real; }
+void TVirtualDisplay::RequireAnswers(bool strict) { g_script.strict = strict; }
 const std::vector<TDialogRequest>& TVirtualDisplay::DialogRequests() const { return g_script.requests; }

@@ -10,6 +10,7 @@
 #include "platform/win/window.h"
 
 #include <deque>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,4 +73,14 @@ public:
   void AnswerFileDialog(std::optional<std::string> path); // nullopt: cancel
   void UseRealDialogs(bool real);
   const std::vector<TDialogRequest>& DialogRequests() const;
+  // With `strict`, a dialog that opens with nothing queued for it does not answer: it throws
+  // TUnansweredDialog, which leaves the handlers and comes out of the call that led to it (Advance, an
+  // input call, Pump).
+  void RequireAnswers(bool strict);
+};
+
+struct TUnansweredDialog : std::exception {
+  explicit TUnansweredDialog(TDialogRequest r) : request(std::move(r)) {}
+  const char* what() const noexcept override { return "a dialog opened with no answer queued"; }
+  TDialogRequest request;
 };
