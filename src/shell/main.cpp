@@ -1,0 +1,25 @@
+// @file likoton: the program's main, and the application object that it runs.
+#include "shell/winmain.h"
+
+#include "platform/win/platform_main.h"
+
+#include <cstdio>
+
+namespace {
+
+// The program's application object. The frame window and the application object of the program take
+// this place; until then the framework's own object runs, which opens no window.
+std::unique_ptr<TApplication> MakeApplication() { return std::make_unique<TApplication>(); }
+
+int Program(const std::vector<std::string>& arguments) { return LikotonMain(arguments, MakeApplication); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+  // "--help" and "--version" need no display and start nothing.
+  if (const std::optional<std::string> text = InformationRequest(std::vector<std::string>(argv, argv + argc))) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
+  return PlatformMain(argc, argv, Program);
+}

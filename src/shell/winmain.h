@@ -1,0 +1,31 @@
+// @file The program's entry: one copy only, the display check, the configuration and paths, then the
+// application object is made and run, or a session file is replayed on the virtual display.
+#pragma once
+
+#include "shell/replay.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The start-up routine, in this order: a copy that runs already is asked to raise its windows and this
+// one ends (0), reading no configuration and touching no file; without a graphical session the program
+// says "Restart Windows in enhanced mode." and ends (0); the configuration and path steps; then the
+// application object from `makeApplication` runs, and its result is the exit code. With "--replay FILE"
+// the file is read before anything else (a malformed file ends with 2), no other copy is looked for or
+// answered, and the program runs on the virtual display (see replay.h for the exit codes).
+int LikotonMain(const std::vector<std::string>& arguments, const TApplicationFactory& makeApplication);
+
+// What a later start asks of this copy: the main window comes to the top and then its last active
+// pop-up, when that is another window. Before the main window exists (the start-up player still runs)
+// nothing is raised.
+void RaiseThisCopy();
+
+// The text that "--help" or "--version" asks for (the first of them given), printed before anything
+// starts; none for any other command line.
+std::optional<std::string> InformationRequest(const std::vector<std::string>& arguments);
+
+// Starts the start-up player, "Orvaplay.exe" (looked up in the kit directory, then on PATH), and waits
+// until it ends while the queue is served. Without a player, and under the replay mode, the program goes
+// on at once.
+void RunStartupPlayer();

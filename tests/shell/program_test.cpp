@@ -1,0 +1,155 @@
+// @file The program's start as separate processes: --help and --version, the display check, one copy only
+// (also while the first copy waits for its start-up player), and the replay mode's exit codes with no
+// display server.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+  int exitCode = -1;
+  QString out, err;
+};
+
+// The environment of a start: no display server unless `platform` names a Qt platform; the temporary
+// directory (where the single-instance socket lies) and the configuration directory are the test's own.
+QProcessEnvironment Environment(const QTemporaryDir& dir, const QString& platform) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LIKOTON_KIT"})
+    environment.remove(QString::fromLatin1(name));
+  if (!platform.isEmpty()) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+  environment.insert(QStringLiteral("TMPDIR"), dir.path());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+  return environment;
+}
+
+void Start(QProcess& process, const QString& program, const QStringList& arguments, const QTemporaryDir& dir,
+           const QString& platform = {}) {
+  process.setProcessEnvironment(Environment(dir, platform));
+  process.setWorkingDirectory(dir.path());
+  process.start(program, arguments);
+  ASSERT_TRUE(process.waitForStarted(10000));
+}
+
+TRun Finish(QProcess& process, int ms = 30000) {
+  TRun run;
+  if (!process.waitForFinished(ms)) {
+    process.kill();
+    process.waitForFinished();
+    return run;
+  }
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = QString::fromUtf8(process.readAllStandardOutput());
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+TRun RunProgram(const QString& program, const QStringList& arguments, const QTemporaryDir& dir,
+                const QString& platform = {}) {
+  QProcess process;
+  Start(process, program, arguments, dir, platform);
+  return Finish(process);
+}
+
+const QString Program = QStringLiteral(LIKOTON_PROGRAM);
+const QString TestProgram = QStringLiteral(LIKOTON_TEST_PROGRAM);
+
+void WriteText(const QString& path, const QByteArray& text, bool executable = false) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+  file.close();
+  if (executable) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(ProgramStart, HelpAndVersionNeedNoDisplay) {
+  QTemporaryDir dir;
+  const TRun help = RunProgram(Program, {QStringLiteral("--help")}, dir);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: likoton"))) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains(QStringLiteral("--replay FILE")));
+  const TRun version = RunProgram(Program, {QStringLiteral("--version")}, dir);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(version.out.startsWith(QStringLiteral("likoton "))) << version.out.toStdString();
+}
+
+TEST(ProgramStart, WithoutAGraphicalSessionTheProgramSaysSoOnTheTerminalAndEnds) {
+  QTemporaryDir dir;
+  const TRun run = RunProgram(Program, {}, dir);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err.trimmed().toStdString(), "ЛИКОТОН: Restart Windows in enhanced mode.");
+}
+
+TEST(ProgramStart, ALaterStartRaisesTheFirstCopyAndEndsAndAReplayNeverTalksToIt) {
+  QTemporaryDir dir;
+  const QString kit = QDir(dir.path()).filePath(QStringLiteral("kit"));
+  ASSERT_TRUE(QDir().mkpath(kit));
+  // The start-up player: it runs for a while, then leaves a mark.
+  const QString played = QDir(dir.path()).filePath(QStringLiteral("played"));
+  WriteText(QDir(kit).filePath(QStringLiteral("Orvaplay")), "#!/bin/sh\nsleep 1.5\necho > '" + played.toUtf8() + "'\n",
+            true);
+  const QString replay = QDir(dir.path()).filePath(QStringLiteral("s.replay"));
+  WriteText(replay, "0 click 10 10\n100 shot shot.png\n");
+
+  QProcess first;
+  Start(first, TestProgram, {QStringLiteral("--kit"), kit}, dir, QStringLiteral("offscreen"));
+  QThread::msleep(500);
+  // While the first copy waits for its player there is no window to raise: the later start just ends.
+  const TRun during = RunProgram(TestProgram, {QStringLiteral("--kit"), kit}, dir, QStringLiteral("offscreen"));
+  EXPECT_EQ(during.exitCode, 0) << during.err.toStdString();
+  EXPECT_FALSE(QFile::exists(played)) << "the second start came too late to test the wait";
+
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFile::exists(played) && waited.elapsed() < 10000)
+    QThread::msleep(50);
+  ASSERT_TRUE(QFile::exists(played));
+  QThread::msleep(1000); // the first copy's window is up
+
+  // A replay neither finds the first copy nor is found by it, and needs no display server.
+  const TRun replayed = RunProgram(TestProgram, {QStringLiteral("--replay"), replay}, dir);
+  EXPECT_EQ(replayed.exitCode, 0) << replayed.err.toStdString();
+  EXPECT_EQ(QImage(QDir(dir.path()).filePath(QStringLiteral("shot.png"))).size(), QSize(640, 480));
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // A later start asks the first copy to raise its pop-up (which then closes the test program) and ends.
+  const TRun later = RunProgram(TestProgram, {}, dir, QStringLiteral("offscreen"));
+  EXPECT_EQ(later.exitCode, 0) << later.err.toStdString();
+  const TRun firstRun = Finish(first, 10000);
+  EXPECT_EQ(firstRun.exitCode, 0) << firstRun.err.toStdString();
+  EXPECT_EQ(firstRun.out.toStdString(), "raised\n");
+}
+
+TEST(ProgramStart, ReplayExitCodes) {
+  QTemporaryDir dir;
+  struct Case {
+    QByteArray text;
+    int exitCode;
+    QString message;
+  };
+  const Case cases[] = {
+      {"0 click 10 10\n1 bogus\n", 2, QStringLiteral("s.replay:2: unknown verb 'bogus'")},
+      {"0 click 600 400\n", 3, QStringLiteral("s.replay:1: the message box \"Close?\" opened with no answer queued")},
+      {"0 answer yes\n0 click 600 400\n", 0, QString()},
+      {"0 click 10 10\n", 0, QString()},
+  };
+  for (const Case& c : cases) {
+    WriteText(QDir(dir.path()).filePath(QStringLiteral("s.replay")), c.text);
+    const TRun run = RunProgram(TestProgram, {QStringLiteral("--replay"), QStringLiteral("s.replay")}, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.text.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.err.trimmed().toStdString(), c.message.toStdString()) << c.text.toStdString();
+  }
+  const TRun missing = RunProgram(TestProgram, {QStringLiteral("--replay")}, dir);
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err.trimmed().toStdString(), "likoton: --replay takes the FILE of events");
+}
+
+} // namespace
