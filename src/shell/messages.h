@@ -23,6 +23,9 @@ inline constexpr unsigned PM_PRINTPROGRESS = 0x7E8;              // to the print
 inline constexpr std::uint16_t HINT_TEXT = 0xFFFF;
 inline constexpr std::uint16_t HINT_TEXT_REPAINT = 0xFFFE;
 
+// The hint id that PM_HINT carries: wParam as a 16-bit value, so that a sender's -1 is HINT_TEXT.
+constexpr std::uint16_t HintId(std::uintptr_t wParam) { return std::uint16_t(wParam); }
+
 // PM_OBJECTNOTIFY event codes.
 inline constexpr unsigned OBJECT_FINISHED = 7;
 inline constexpr unsigned OBJECT_MOUSEOVER = 8;

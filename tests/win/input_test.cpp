@@ -147,6 +147,18 @@ TEST(Input, DefaultSetCursorShowsTheWindowsOwnCursorWithoutAskingTheParent) {
   EXPECT_EQ(s.display.ShownCursor(), IDC_SIZEWE);
 }
 
+TEST(Input, AWindowWithoutACursorLeavesTheShownCursorAsItIs) {
+  Scene s;
+  s.left.SetWindowCursor(LoadCursor(1, HANDCURS));
+  s.right.SetWindowCursor(LoadCursor(1, "nosuch")); // an unknown cursor resource: no cursor
+  s.display.MouseMove({250, 70});
+  EXPECT_EQ(s.display.ShownCursor(), IDC_ARROW); // not hidden
+  s.display.MouseMove({120, 70});
+  EXPECT_EQ(s.display.ShownCursor(), HANDCURS);
+  s.display.MouseMove({250, 70});
+  EXPECT_EQ(s.display.ShownCursor(), HANDCURS);
+}
+
 TEST(Input, CursorsLoadByIdAndByName) {
   TVirtualDisplay display;
   EXPECT_EQ(LoadCursor(0, IDC_WAIT), IDC_WAIT);

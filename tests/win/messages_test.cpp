@@ -1,5 +1,6 @@
 // @file Window life cycle, sending and posting, handles of destroyed windows, and paint scheduling.
 #include "recorder.h"
+#include "shell/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,27 @@ TEST(Painting, AClientDCDrawsOnTheSurfaceOutsidePainting) {
   EXPECT_EQ(w.Surface().Pixel(2, 2), 3);
   EXPECT_EQ(display.ScreenPixel(12, 12), 3);
   EXPECT_EQ(display.ScreenPixel(16, 16), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Messages, AHintIdIsSixteenBitsSoMinusOneNamesTheTextInLParam) {
+  TVirtualDisplay display;
+  TLog log;
+  TRecorder w(nullptr, log, {0, 0, 10, 10});
+  std::vector<WORD> ids;
+  w.handler = [&](UINT msg, WPARAM wParam, LPARAM, bool& handled) -> LRESULT {
+    if (msg == PM_HINT) ids.push_back(HintId(wParam));
+    handled = msg == PM_HINT;
+    return 0;
+  };
+  ASSERT_TRUE(w.Create());
+  SendMessage(w.GetHandle(), PM_HINT, WPARAM(-1), 0);
+  SendMessage(w.GetHandle(), PM_HINT, WPARAM(-2), 0);
+  SendMessage(w.GetHandle(), PM_HINT, 113, 0);
+  EXPECT_EQ(ids, (std::vector<WORD>{HINT_TEXT, HINT_TEXT_REPAINT, 113}));
 }
 
 } // namespace

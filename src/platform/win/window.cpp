@@ -394,7 +394,14 @@ LRESULT TWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   case WM_SETCURSOR:
-    ::SetCursor(LOWORD(lParam) == HTCLIENT ? w.cursor : IDC_ARROW);
+    // A window without a cursor of its own leaves the shown cursor as it is, as Windows does.
+    if (LOWORD(lParam) != HTCLIENT) {
+      ::SetCursor(IDC_ARROW);
+    } else if (w.cursor) {
+      ::SetCursor(w.cursor);
+    } else {
+      return FALSE;
+    }
     return TRUE;
   case WM_ACTIVATE:
     if (wParam != WA_INACTIVE && !w.iconic && !IsDescendantOrSelf(Desktop().focus, w.handle)) ::SetFocus(w.handle);

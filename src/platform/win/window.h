@@ -372,7 +372,7 @@ public:
   void GetScrollRange(int bar, int& minPos, int& maxPos) const;
 
   // The cursor that the default WM_SETCURSOR processing shows over this window (the window class
-  // cursor): IDC_ARROW unless set.
+  // cursor): IDC_ARROW unless set. With 0 (such as an unknown cursor resource) the cursor shown stays.
   void SetWindowCursor(HCURSOR cursor);
   HCURSOR GetWindowCursor() const;
   // The colour the default WM_ERASEBKGND processing fills with: white unless set.
