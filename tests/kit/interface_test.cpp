@@ -6,10 +6,12 @@
 
 #include "images/bmpfile.h"
 #include "scenes/button_table.h"
+#include "shell/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -48,14 +50,11 @@ struct Size {
 } // namespace
 
 TEST(KitInterface, BitmapsHaveTheSizesOfTheirPlaces) {
-  const Size sizes[] = {
-      {"interfac/caption.bmp", 640, 43},  {"interfac/bottom0.bmp", 640, 92}, {"interfac/bottom.bmp", 640, 92},
-      {"interfac/covermv.bmp", 444, 876}, {"interfac/bteyes.bmp", 140, 34},  {"interfac/btnose.bmp", 140, 34},
-      {"interfac/btlips.bmp", 140, 34},   {"interfac/btoval.bmp", 140, 34},  {"interfac/bthair.bmp", 140, 34},
-      {"interfac/btsheja.bmp", 140, 34},  {"interfac/btsklad.bmp", 140, 34}, {"interfac/btears.bmp", 140, 34},
-      {"interfac/btbeard.bmp", 140, 34},  {"interfac/btmoust.bmp", 140, 34}, {"interfac/btglas.bmp", 140, 34},
-      {"interfac/btcap.bmp", 140, 34},    {"interfac/btetal.bmp", 140, 73},
-  };
+  const Size sizes[] = {{"interfac/caption.bmp", 640, 43},
+                        {"interfac/bottom0.bmp", 640, 92},
+                        {"interfac/bottom.bmp", 640, 92},
+                        {"interfac/covermv.bmp", 444, 876}};
+
   for (const Size& size : sizes) {
     const auto image = KitBitmap(size.path);
     ASSERT_TRUE(image.has_value()) << size.path;
@@ -95,6 +94,24 @@ TEST(KitInterface, ButtonPicturesLieWhereTheButtonTableCutsThem) {
     ASSERT_TRUE(strip.has_value()) << path;
     for (const TPoint& frame : AnimatedButtonFrames)
       EXPECT_TRUE(frame.x + button.W <= strip->width && frame.y + button.H <= strip->height) << path;
+  }
+}
+
+// Every file that the program's file-name table names is in the kit; its bitmaps have their places' sizes:
+// the title pictures, the category strips and the reference-face strip.
+TEST(KitInterface, EveryFileOfTheFileNameTableIsThere) {
+  for (std::size_t record = 0; record < FileNameTable.size(); ++record) {
+    std::string path(FileNameTable[record]);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (record < 2) path += ".TTF";
+    EXPECT_TRUE(std::filesystem::is_regular_file(KitDir + "/" + path)) << path;
+    if (!path.ends_with(".bmp")) continue;
+    const auto image = KitBitmap(path);
+    ASSERT_TRUE(image.has_value()) << path;
+    const bool title = record < 6, reference = record == 18;
+    EXPECT_EQ(image->width, title ? 196 : 140) << path;
+    EXPECT_EQ(image->height, title ? 87 : reference ? 73 : 34) << path;
+    EXPECT_TRUE(InKitPalette(*image)) << path;
   }
 }
 
@@ -199,16 +216,9 @@ TEST(KitScenes, ScenesNameTheirBackgroundEffectAndLoopingMusic) {
     EXPECT_EQ(lines[6], scene.music) << scene.script;
     EXPECT_EQ(lines[7], "1") << scene.script;
   }
-  // Each title picture is revealed in about one and a half seconds: 1.2 s of budget, and the effects
-  // of the cycle finish in about that time at 60 ms a step.
+  // Each title picture is revealed in about one and a half seconds: with 1.2 s of budget the effects of the
+  // cycle finish in 1.4 to 1.6 s at 60 ms a step on a 196 x 87 picture.
   EXPECT_EQ(ScriptLines("collag/titul.scr")[2], "1200");
-  for (int k = 1; k <= 4; ++k) {
-    const auto picture = KitBitmap("collag/eyes" + std::to_string(k) + ".bmp");
-    ASSERT_TRUE(picture.has_value()) << k;
-    EXPECT_EQ(picture->width, 196);
-    EXPECT_EQ(picture->height, 87);
-    EXPECT_TRUE(InKitPalette(*picture));
-  }
 }
 
 // Every scene object's strip holds its frames, it stays in the scene and never passes over another object
