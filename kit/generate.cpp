@@ -6,6 +6,7 @@
 #include "editor/portrait_file.h"
 #include "faces.h"
 #include "help/help_screen.h"
+#include "icon.h"
 #include "images/imgarc.h"
 #include "interface.h"
 #include "palette.h"
@@ -111,6 +112,7 @@ bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
   for (const KitTextFile& file : KitSceneScripts())
     if (!WriteFile(out / file.path, {file.text.begin(), file.text.end()}, error)) return false;
   if (!WriteHelpScreen(out, panels, strips, members, error)) return false;
+  if (!WriteFile(out / KitIconFileName, KitProgramIconPng(), error)) return false;
 
   if (options.loose) {
     for (const TArchiveMember& member : members) {

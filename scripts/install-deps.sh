@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev
   libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libstorm-dev
   fonts-paratype fonts-liberation fontconfig
-  xvfb xauth xclip xdotool x11-utils
+  xvfb xauth xclip xdotool x11-utils desktop-file-utils
   imagemagick # tests only: pictures as today's editors write them, for likoton-kit archive pack
   pipewire pipewire-pulse wireplumber dbus pulseaudio-utils
 )

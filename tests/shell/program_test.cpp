@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -150,6 +151,31 @@ TEST(ProgramStart, ReplayExitCodes) {
   const TRun missing = RunProgram(TestProgram, {QStringLiteral("--replay")}, dir);
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_EQ(missing.err.trimmed().toStdString(), "likoton: --replay takes the FILE of events");
+}
+
+TEST(ProgramInstall, TheInstalledTreeHoldsTheProgramItsKitADesktopEntryAndAnIcon) {
+  QTemporaryDir dir;
+  QProcess install;
+  install.setProcessChannelMode(QProcess::MergedChannels);
+  install.start(QStringLiteral(LIKOTON_CMAKE), {QStringLiteral("--install"), QStringLiteral(LIKOTON_BUILD_DIR),
+                                                QStringLiteral("--prefix"), dir.path()});
+  ASSERT_TRUE(install.waitForFinished(120000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+  const QDir prefix(dir.path());
+  for (const char* file : {"bin/likoton", "share/likoton/lkt.img", "share/likoton/baltica.TTF",
+                           "share/applications/likoton.desktop", "share/icons/hicolor/256x256/apps/likoton.png"})
+    EXPECT_TRUE(QFile::exists(prefix.filePath(QString::fromLatin1(file)))) << file;
+  EXPECT_EQ(QImage(prefix.filePath(QStringLiteral("share/icons/hicolor/256x256/apps/likoton.png"))).size(),
+            QSize(256, 256));
+  const TRun version = RunProgram(prefix.filePath(QStringLiteral("bin/likoton")), {QStringLiteral("--version")}, dir);
+  EXPECT_EQ(version.exitCode, 0);
+
+  if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+    GTEST_SKIP() << "desktop-file-validate is not installed";
+  const TRun validated = RunProgram(QStringLiteral("desktop-file-validate"),
+                                    {prefix.filePath(QStringLiteral("share/applications/likoton.desktop"))}, dir);
+  EXPECT_EQ(validated.exitCode, 0) << validated.out.toStdString() << validated.err.toStdString();
+  EXPECT_EQ(validated.out.toStdString() + validated.err.toStdString(), "");
 }
 
 } // namespace

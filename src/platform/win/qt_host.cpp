@@ -6,6 +6,7 @@
 
 #include "platform/gdi/cp1251.h"
 #include "platform/gdi/dc_state.h"
+#include "platform/sys/files.h"
 #include "platform/win/cursor_shapes.h"
 #include "platform/win/desktop.h"
 
@@ -320,8 +321,13 @@ public:
       host->setMouseGrabEnabled(h == TopLevelOf(hwnd) && hwnd != 0);
   }
 
+  // The program's icon: the icon theme's "likoton" where it is installed, else likoton.png of the
+  // program's own directory, which start-up made current (the build tree has no theme).
   void SetIcon(HWND hwnd, int) override {
-    if (THostWindow* host = HostOf(hwnd)) host->setIcon(QIcon::fromTheme(QStringLiteral("likoton")));
+    THostWindow* host = HostOf(hwnd);
+    if (!host) return;
+    const std::optional<std::string> file = ResolveDataPath("likoton.png");
+    host->setIcon(QIcon::fromTheme(QStringLiteral("likoton"), file ? QIcon(QString::fromStdString(*file)) : QIcon()));
   }
 
   int Scale() override {
