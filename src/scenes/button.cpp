@@ -51,44 +51,53 @@ TMyButton::TMyButton(TWindow* parent, const TPalette& palette, const BTNDEF& def
   SetAttributes(def.Id, def.X, def.Y, def.W, def.H);
 }
 
-TMyButton::TMyButton(TWindow* parent, int id, bool sticky, const TPalette& palette, std::string_view scriptFile,
-                     int state, TWindow* target, HINSTANCE module)
-    : TWindow(parent), ownsStrip_(true), kind_(2), sticky_(sticky), scriptFrames_(true), palette_(palette),
-      target_(target), module_(module ? module : kProgramModule) {
-  int loadStripNow = 1;
-  int x = 0, y = 0;
-  ReadScriptLines(scriptFile, [&](char* line, int number) {
-    std::int16_t a = 0, b = 0, unused1 = 0, unused2 = 0;
+TBUTTONSCRIPT ReadButtonScript(TScriptFile& script) {
+  TBUTTONSCRIPT result;
+  ReadScriptLines(script, [&](char* line, int number) {
     if (number == 0) {
       char* field = nullptr;
       char* rest = NextField(line, field, ',');
-      stripFile_ = FieldText(field);
+      result.StripFile = FieldText(field);
       rest = NextField(rest, field, ',');
-      const std::string staticFile = FieldText(field);
-      hasStatic_ = !staticFile.empty();
-      if (hasStatic_) {
+      result.StaticFile = FieldText(field);
+      if (!result.StaticFile.empty()) {
         NextField(rest, field, ',');
-        loadStripNow = ScriptInt(TrimSpaces(field));
-        static_ = LoadBmpFile(staticFile, palette_);
+        result.LoadStripNow = ScriptInt(TrimSpaces(field)) != 0;
       }
       return true;
     }
+    std::int16_t a = 0, b = 0, unused1 = 0, unused2 = 0;
     ReadFourInts(line, a, b, unused1, unused2);
     if (number == 1) {
-      x = a;
-      y = b;
+      result.X = a;
+      result.Y = b;
     } else if (number == 2) {
-      w_ = a;
-      h_ = b;
-    } else if (number - 3 < MaxScriptFrames) {
-      ownFrames_[std::size_t(number - 3)] = {a, b};
-      frameCount_ = number - 3; // the last frame line is kept but not shown in the cycle
+      result.W = a;
+      result.H = b;
+    } else if (number - 3 < TBUTTONSCRIPT::MaxFrames) {
+      result.Frames[std::size_t(number - 3)] = {a, b};
+      result.FrameCount = number - 3; // the last frame line is kept but not shown in the cycle
     }
     return true;
   });
-  if (!stripFile_.empty() && (!hasStatic_ || loadStripNow != 0)) strip_ = LoadBmpFile(stripFile_, palette_);
-  state_ = state;
-  SetAttributes(id, x, y, w_, h_);
+  return result;
+}
+
+TMyButton::TMyButton(TWindow* parent, int id, bool sticky, const TPalette& palette, std::string_view scriptFile,
+                     int state, TWindow* target, HINSTANCE module)
+    : TWindow(parent), kind_(2), sticky_(sticky), scriptFrames_(true), palette_(palette), target_(target),
+      module_(module ? module : kProgramModule), state_(state) {
+  TBUTTONSCRIPT script;
+  if (auto file = TScriptFile::Open(scriptFile)) script = ReadButtonScript(*file);
+  stripFile_ = script.StripFile;
+  hasStatic_ = !script.StaticFile.empty();
+  if (hasStatic_) static_ = LoadBmpFile(script.StaticFile, palette_);
+  if (!stripFile_.empty() && (!hasStatic_ || script.LoadStripNow)) strip_ = LoadBmpFile(stripFile_, palette_);
+  w_ = script.W;
+  h_ = script.H;
+  ownFrames_ = script.Frames;
+  frameCount_ = script.FrameCount;
+  SetAttributes(id, script.X, script.Y, w_, h_);
 }
 
 TMyButton::~TMyButton() { Destroy(); }

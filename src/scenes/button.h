@@ -4,6 +4,7 @@
 // to its parent.
 #pragma once
 
+#include "scenes/script.h"
 #include "scenes/sound.h"
 
 #include "platform/gdi/gdi.h"
@@ -30,10 +31,19 @@ struct BTNDEF {
 // positions; Id 200, kind 0, not sticky, no frames, no caption.
 BTNDEF ReadButtonDef(char* line);
 
+// A button script read: strip file [, static file [, load the strip now]], position, size, frame positions.
+struct TBUTTONSCRIPT {
+  static constexpr int MaxFrames = 250; // the frame table; later frame lines are ignored
+  std::string StripFile, StaticFile;    // at most 79 characters each; empty (or NUL) for none
+  bool LoadStripNow = true;             // with a static picture: the third field is not 0
+  std::int16_t X = 0, Y = 0, W = 0, H = 0;
+  std::array<TPoint, MaxFrames> Frames{};
+  int FrameCount = 0; // frame lines minus one: the last frame line is not shown in the cycle
+};
+TBUTTONSCRIPT ReadButtonScript(TScriptFile& script);
+
 class TMyButton : public TWindow {
 public:
-  static constexpr int MaxScriptFrames = 250; // the script's frame table
-
   // From a description. The strip and the frame table stay the creator's and must outlive the button.
   // `target` receives the registration messages (null: the parent); `module` holds the caption (0: the
   // program's). The sound file is played when the button is released.
@@ -62,17 +72,15 @@ public:
 
 private:
   void SetAttributes(int id, int x, int y, int w, int h);
-  void ReadScript(std::string_view scriptFile, int& loadStripNow);
   TPoint FramePosition() const;
   bool Refused() const { return state_ == 3 || (state_ == 1 && sticky_); }
   void PostCommand(WORD source);
   void Animate();
 
-  TBitmap strip_;
+  TBitmap strip_; // a reference to a creator's strip, or the script's own
   TBitmap static_;
   std::string stripFile_;
   bool hasStatic_ = false;
-  bool ownsStrip_ = false;
   TPoint upPos_, downPos_, onPos_, dimPos_;
   int frameCount_ = 0;
   int captionId_ = 0;
@@ -81,8 +89,8 @@ private:
   int w_ = 0, h_ = 0;
   int currentFrame_ = 0;
   bool scriptFrames_ = false;
-  std::span<const TPoint> frames_;                  // the creator's table
-  std::array<TPoint, MaxScriptFrames> ownFrames_{}; // a script's table
+  std::span<const TPoint> frames_;                           // the creator's table
+  std::array<TPoint, TBUTTONSCRIPT::MaxFrames> ownFrames_{}; // a script's table
   TPalette palette_;
   TWindow* target_;
   HINSTANCE module_;

@@ -329,3 +329,53 @@ TEST(Buttons, TheReleasePlaysTheClickAfterThePressStoppedTheMusic) {
 }
 
 } // namespace
+
+namespace {
+
+TBUTTONSCRIPT Read(const std::string& text) {
+  auto script = TScriptFile::FromBytes(std::vector<std::uint8_t>(text.begin(), text.end()));
+  return ReadButtonScript(*script);
+}
+
+TEST(ButtonScripts, FilesPositionSizeAndFrames) {
+  struct Case {
+    std::string firstLine;
+    std::string strip, still;
+    bool loadNow;
+  } cases[] = {
+      {"a.bmp", "a.bmp", "", true},
+      {" a.bmp , b.bmp ", "a.bmp", "b.bmp", false}, // with a static picture a missing third field is 0
+      {"a.bmp, b.bmp, 1", "a.bmp", "b.bmp", true},
+      {"a.bmp, b.bmp, 0", "a.bmp", "b.bmp", false},
+      {"a.bmp, NUL, 0", "a.bmp", "", true}, // the placeholder names no static picture
+      {"a.bmp,, 0", "a.bmp", "", true},
+  };
+  for (const Case& c : cases) {
+    const TBUTTONSCRIPT b = Read(c.firstLine + "\n1,2\n3,4\n");
+    EXPECT_EQ(b.StripFile, c.strip) << c.firstLine;
+    EXPECT_EQ(b.StaticFile, c.still) << c.firstLine;
+    EXPECT_EQ(b.LoadStripNow, c.loadNow) << c.firstLine;
+    EXPECT_EQ((std::vector<int>{b.X, b.Y, b.W, b.H}), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(b.FrameCount, 0);
+  }
+  // At most 250 frame lines are kept; a script without frames has none to cycle.
+  std::string many = "a.bmp\n0,0\n8,8\n";
+  for (int i = 0; i < 300; ++i)
+    many += std::to_string(i) + ",7\n";
+  const TBUTTONSCRIPT b = Read(many);
+  EXPECT_EQ(b.FrameCount, 249);
+  EXPECT_EQ(b.Frames[249], (TPoint{249, 7}));
+  EXPECT_EQ(Read("a.bmp\n0,0\n8,8\n5,5\n").FrameCount, 0);
+}
+
+TEST(ButtonScripts, TheHelpScreensDescriptionLine) {
+  std::string line = "10, 20, 30, 40, 1, 2, 3, 4, 5, 6, 7";
+  const BTNDEF def = ReadButtonDef(line.data());
+  EXPECT_EQ(def.Id, 200);
+  EXPECT_EQ((std::vector<int>{def.X, def.Y, def.W, def.H}), (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_EQ(def.UpPos, (TPoint{1, 2}));
+  EXPECT_EQ(def.OnPos, (TPoint{5, 6}));
+  EXPECT_EQ(def.DimPos, (TPoint{7, 0})); // a missing field is 0
+}
+
+} // namespace

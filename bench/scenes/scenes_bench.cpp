@@ -1,0 +1,82 @@
+// @file One 60 ms tick of the main frame's animator with 24 animated buttons switched on and the eight scene
+// objects of the demo kit's scenes registered: every window steps and repaints itself.
+#include "scenes/animator.h"
+#include "scenes/button.h"
+#include "scenes/button_table.h"
+#include "scenes/collobject.h"
+#include "shell/messages.h"
+
+#include "images/bmpfile.h"
+#include "platform/sys/files.h"
+#include "platform/win/virtual_display.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The frame: it owns the animator and enters every window that registers.
+class TBenchFrame : public TWindow {
+public:
+  TBenchFrame() : TWindow(nullptr) {
+    Attr.Style = WS_POPUP | WS_VISIBLE;
+    Attr.W = 640;
+    Attr.H = 480;
+  }
+  ~TBenchFrame() override { Destroy(); }
+  std::unique_ptr<TAnimator> animator;
+
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    switch (msg) {
+    case WM_CREATE:
+      animator = std::make_unique<TAnimator>(GetHandle(), 1, 60);
+      break;
+    case PM_REGISTER:
+      return animator && animator->AddWindow(HWND(wParam), LParamToPointer<void>(lParam));
+    case PM_UNREGISTER:
+      return animator && animator->RemoveWindow(HWND(wParam));
+    }
+    return TWindow::WindowProc(msg, wParam, lParam);
+  }
+};
+
+void BM_AnimatorTick(benchmark::State& state) {
+  const std::string previous = GetCurrentDir();
+  SetCurrentDir(LIKOTON_KIT_DIR);
+  {
+    TVirtualDisplay display;
+    TPalette palette;
+    const TBitmap background = LoadBmpFile("collag\\master.bmp", palette);
+    std::vector<TBitmap> strips;
+    for (std::string_view file : AnimatedButtonStrips)
+      strips.push_back(LoadBmpFile(std::string(file), palette));
+
+    TBenchFrame frame;
+    std::vector<std::unique_ptr<TWindow>> windows;
+    for (int i = 0; i < 24; ++i) {
+      BTNDEF def = ProgramButtons[std::size_t(FirstAnimatedButtonSlot + i % AnimatedButtonCount)];
+      def.X = std::int16_t(40 * (i % 12));
+      def.Y = std::int16_t(i < 12 ? 310 : 348);
+      windows.push_back(std::make_unique<TMyButton>(&frame, palette, def, strips[std::size_t(i % AnimatedButtonCount)],
+                                                    1, AnimatedButtonFrames, nullptr, 0, ""));
+    }
+    int id = 101;
+    for (const char* script : {"collag\\mled.scr", "collag\\mscan.scr", "collag\\mmemo.scr", "collag\\mbadge.scr",
+                               "collag\\tfile.scr", "collag\\tlamp.scr", "collag\\tlens.scr", "collag\\tprint.scr"})
+      windows.push_back(std::make_unique<TCollObject>(&frame, id++, palette, script, background, 0, 100, 100));
+    frame.Create();
+    display.Pump();
+    if (frame.animator->Count() != 32) state.SkipWithError("not every window registered");
+    for (auto _ : state) {
+      frame.animator->Animate();
+      benchmark::ClobberMemory();
+    }
+    state.counters["windows"] = frame.animator->Count();
+    windows.clear();
+  }
+  SetCurrentDir(previous);
+}
+BENCHMARK(BM_AnimatorTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
