@@ -370,6 +370,6 @@ TEST_F(KitToolTest, PackRefusesAPictureWithMoreColoursThanThePalette) {
   ASSERT_TRUE(five.save(Q("v03001.png"), "PNG"));
   const TRun run = Kit({"archive", "pack", "-o", Q("five.img"), "--palette", Q("four.bmp"), Q("v03001.png")});
   EXPECT_NE(run.code, 0);
-  EXPECT_NE(run.err.find("5 colours, more than the 4 of the palette"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("more colours than the 4 of the palette"), std::string::npos) << run.err;
   EXPECT_FALSE(Exists("five.img"));
 }

@@ -91,15 +91,16 @@ std::optional<TDib8> ReadOtherPicture(const std::string& path, const std::vector
     problem = "the picture cannot be decoded: " + reader.errorString().toStdString();
     return std::nullopt;
   }
+  // Counting stops once the palette is exceeded, so a large photograph costs no more than that.
   std::map<QRgb, BYTE> entries;
-  for (int y = 0; y < image.height(); ++y) {
+  for (int y = 0; y < image.height() && entries.size() <= palette.size(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
+    for (int x = 0; x < image.width() && entries.size() <= palette.size(); ++x)
       entries.emplace(qAlpha(line[x]) == 0 ? qRgb(255, 255, 255) : (line[x] | 0xFF000000u), 0);
   }
   if (entries.size() > palette.size()) {
-    problem = "the picture has " + std::to_string(entries.size()) + " colours, more than the " +
-              std::to_string(palette.size()) + " of the palette; reduce it to the palette's colours first";
+    problem = "the picture has more colours than the " + std::to_string(palette.size()) +
+              " of the palette; reduce it to the palette's colours first";
     return std::nullopt;
   }
   for (auto& [color, index] : entries)
