@@ -4,8 +4,8 @@
 // The frame shows colour 249; a left click in its left half turns it to 250 (and back); 500 ms after
 // the start a band at the top turns white; a click in the bottom-right quarter asks "Close?" (yes/no,
 // Yes closes); a click in the top-right quarter opens the save dialog and writes "saved" to the file
-// chosen. The pop-up (blue, at 100, 100) prints "raised" and closes the program when a later start
-// activates it again.
+// chosen. The pop-up (blue, at 100, 100) prints "raised" when a later start activates it again, and the
+// program ends a second later.
 #include "platform/sys/dialogs.h"
 #include "platform/sys/files.h"
 #include "platform/win/platform_main.h"
@@ -31,8 +31,11 @@ public:
     if (msg == WM_ACTIVATE && wParam != WA_INACTIVE && armed) {
       std::printf("raised\n");
       std::fflush(stdout);
-      Parent()->PostMessage(WM_CLOSE);
+      armed = false;
+      // A while on top, so that a test can look at the screen, then the program ends.
+      SetTimer(1, 1000);
     }
+    if (msg == WM_TIMER) Parent()->PostMessage(WM_CLOSE);
     return TWindow::WindowProc(msg, wParam, lParam);
   }
   void Paint(TDC& dc, bool, const TRect&) override { dc.FillRect(GetClientRect(), TBrush(PALETTEINDEX(252))); }
