@@ -1,0 +1,100 @@
+// @file The kit's help screen in the program's help window on the virtual display: it opens with its
+// background, buttons and first page, and the page buttons show the other pages.
+#include "help/help.h"
+#include "palette.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/virtual_display.h"
+#include "scenes/string_table.h"
+#include "shell/messages.h"
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+const std::string KitDir = std::string(LIKOTON_KIT_DIR) + "/";
+
+class TFrame : public TWindow {
+public:
+  TFrame() : TWindow(nullptr) {
+    Attr.Style = WS_POPUP | WS_VISIBLE;
+    Attr.W = 640;
+    Attr.H = 480;
+  }
+};
+
+class KitHelpScreen : public testing::Test {
+protected:
+  void SetUp() override {
+    // The description's names are relative to the program directory, which is current.
+    std::filesystem::current_path(KitDir);
+    RegisterProgramStrings(1);
+    for (const char* font : {"baltica.TTF", "baltica0.TTF"})
+      ASSERT_TRUE(AddFontResource(KitDir + font, std::string(ProgramFontFace)));
+    frame_.Create();
+    OpenHelpScreen(&frame_, 42, 42, 556, 347, 7, palette_, 1, 1, KitDir);
+    ASSERT_NE(HelpScreen(), nullptr);
+    ::SendMessage(HelpScreen()->GetHandle(), PM_COMMAND, 201, 0);
+    display_.Pump();
+  }
+  void TearDown() override { CloseHelpScreen(); }
+
+  TPoint At(int x, int y) const { return HelpScreen()->ClientToScreen({x, y}); }
+  // The colours in a rectangle of the help screen's client area.
+  std::set<BYTE> Colours(int left, int top, int right, int bottom) const {
+    std::set<BYTE> colours;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const TPoint p = At(x, y);
+        colours.insert(display_.ScreenPixel(p.x, p.y));
+      }
+    return colours;
+  }
+  std::vector<BYTE> PageArea() const {
+    std::vector<BYTE> pixels;
+    for (int y = 27; y < 342; ++y)
+      for (int x = 81; x < 551; ++x) {
+        const TPoint p = At(x, y);
+        pixels.push_back(display_.ScreenPixel(p.x, p.y));
+      }
+    return pixels;
+  }
+
+  TVirtualDisplay display_;
+  TPalette palette_{[] {
+    const auto entries = KitPaletteEntries();
+    return std::vector<PALETTEENTRY>(entries.begin(), entries.end());
+  }()};
+  TFrame frame_;
+};
+
+TEST_F(KitHelpScreen, OpensWithItsPicturesAndTheFirstPage) {
+  THelp& help = *HelpScreen();
+  for (int k = 0; k <= 3; ++k)
+    EXPECT_NE(help.Button(k), nullptr) << k;
+  // The close button and the page buttons show their pictures (brass and ivory, many colours).
+  EXPECT_GT(Colours(2, 2, 22, 22).size(), 8u);
+  EXPECT_GT(Colours(10, 40, 70, 100).size(), 20u);
+  // The page shows text on its background.
+  const std::vector<BYTE> page = PageArea();
+  const auto background = std::count(page.begin(), page.end(), BYTE(KitHelpBackgroundIndex));
+  EXPECT_GT(background, long(page.size()) * 6 / 10);
+  EXPECT_LT(background, long(page.size()) * 97 / 100);
+}
+
+TEST_F(KitHelpScreen, PageButtonsShowTheirPages) {
+  std::vector<std::vector<BYTE>> shown = {PageArea()};
+  for (int k = 2; k <= 3; ++k) {
+    const TMyButton* button = HelpScreen()->Button(k);
+    ASSERT_NE(button, nullptr);
+    const TRect place = button->GetWindowRect();
+    display_.Click({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+    display_.Pump();
+    EXPECT_EQ(HelpScreen()->Button(k)->State(), 1);
+    shown.push_back(PageArea());
+    EXPECT_NE(shown.back(), shown[shown.size() - 2]) << "page " << k;
+  }
+}
+} // namespace
