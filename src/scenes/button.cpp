@@ -3,6 +3,7 @@
 
 #include "scenes/label.h"
 #include "scenes/script.h"
+#include "scenes/string_table.h"
 #include "shell/messages.h"
 #include "shell/transition.h"
 
@@ -12,9 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-// The program's own module holds the captions unless a creator names another.
-constexpr HINSTANCE kProgramModule = 1;
 
 std::string FieldText(char* field) {
   char* text = TrimSpaces(field);
@@ -33,7 +31,10 @@ BTNDEF ReadButtonDef(char* line) {
     line = NextField(line, field, ',');
     value = ScriptInt(TrimSpaces(field));
   }
-  def.X = v[0], def.Y = v[1], def.W = v[2], def.H = v[3];
+  def.X = v[0];
+  def.Y = v[1];
+  def.W = v[2];
+  def.H = v[3];
   def.UpPos = {v[4], v[5]};
   def.DownPos = {v[6], v[7]};
   def.OnPos = {v[8], v[9]};
@@ -46,7 +47,7 @@ TMyButton::TMyButton(TWindow* parent, const TPalette& palette, const BTNDEF& def
     : TWindow(parent), strip_(strip), upPos_(def.UpPos), downPos_(def.DownPos), onPos_(def.OnPos), dimPos_(def.DimPos),
       frameCount_(std::max<int>(def.FrameCount, 0)), captionId_(def.CaptionId), kind_(def.Kind),
       sticky_(def.Sticky != 0), w_(def.W), h_(def.H), frames_(frames), palette_(palette), target_(target),
-      module_(module ? module : kProgramModule), state_(state) {
+      module_(module ? module : ProgramModule), state_(state) {
   click_.file = std::string(soundFile).substr(0, 79);
   SetAttributes(def.Id, def.X, def.Y, def.W, def.H);
 }
@@ -86,7 +87,7 @@ TBUTTONSCRIPT ReadButtonScript(TScriptFile& script) {
 TMyButton::TMyButton(TWindow* parent, int id, bool sticky, const TPalette& palette, std::string_view scriptFile,
                      int state, TWindow* target, HINSTANCE module)
     : TWindow(parent), kind_(2), sticky_(sticky), scriptFrames_(true), palette_(palette), target_(target),
-      module_(module ? module : kProgramModule), state_(state) {
+      module_(module ? module : ProgramModule), state_(state) {
   TBUTTONSCRIPT script;
   if (auto file = TScriptFile::Open(scriptFile)) script = ReadButtonScript(*file);
   stripFile_ = script.StripFile;

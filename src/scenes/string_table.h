@@ -6,6 +6,9 @@
 
 #include <span>
 
+// The program's own module, whose string table this is.
+inline constexpr HINSTANCE ProgramModule = 1;
+
 std::span<const TStringResource> ProgramStringTable();
 // Registers the table for the program's module (start-up does this before any string is loaded).
 void RegisterProgramStrings(HINSTANCE instance);
