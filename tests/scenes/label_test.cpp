@@ -81,6 +81,30 @@ TEST(Labels, TheStringTableDefinitionsParse) {
   RegisterStringTable(1, {});
 }
 
+TEST(Labels, TheFramesTitleIsDrawnCentredOnItsBackgroundWithAShadow) {
+  TVirtualDisplay display;
+  RegisterProgramStrings(1);
+  FONTDEF title;
+  LoadFontDef(1, 500, title);
+  RegisterStringTable(1, {});
+  TCanvas canvas(640, 40);
+  DrawLabel(canvas.dc, GreyPalette(), title, 0, 0, true, false);
+  std::set<int> inside;
+  TRect changed;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (canvas.bitmap.Pixel(x, y) != TCanvas::Pattern(x, y)) {
+        changed = changed.Union({x, y, x + 1, y + 1});
+        inside.insert(canvas.bitmap.Pixel(x, y));
+      }
+  EXPECT_EQ(inside, (std::set<int>{0, 15, 199})); // shadow, letters, background
+  EXPECT_GE(changed.left, 55);
+  EXPECT_LE(changed.right, 587);
+  EXPECT_GE(changed.top, 9);
+  EXPECT_LE(changed.bottom, 27);
+  EXPECT_NEAR((changed.left - 55) - (587 - changed.right), 0, 1); // centred
+}
+
 TEST(Labels, TheTextFormsEdges) {
   struct Case {
     std::string text;
