@@ -1,6 +1,5 @@
 // @file Fuzz target: one script read both as a scene script and as a scene-object script, then the scene's
 // objects appear and everything animates and paints for a few ticks on the virtual display.
-#include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
 #include "scenes/collage.h"
 #include "shell/messages.h"
@@ -27,7 +26,6 @@ std::string ScriptPath() {
   static const std::string path = [] {
     const auto dir = std::filesystem::temp_directory_path() / ("likoton-fuzz-collage-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    SetCurrentDir(dir.string());
     return (dir / "f.scr").string();
   }();
   return path;
@@ -49,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.Create();
   TBitmap background(64, 48, 8);
   {
-    TCollObject object(&host, 1, TPalette(), "f.scr", background, 0, 0, 0);
+    TCollObject object(&host, 1, TPalette(), ScriptPath(), background, 0, 0, 0);
     object.Create();
     for (int tick = 0; tick < 12; ++tick)
       object.SendMessage(PM_ANIMATE);
@@ -58,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (object.Zoom() < 0 || object.Zoom() > 1000) std::abort();
   }
   {
-    TCollage scene(&host, 998, "f.scr", TRect{0, 43, 640, 388}, TPalette(), true, 1, 1);
+    TCollage scene(&host, 998, ScriptPath(), TRect{0, 43, 640, 388}, TPalette(), true, 1, 1);
     scene.Create();
     scene.SendMessage(PM_TRANSITIONDONE);
     display.Advance(130);
