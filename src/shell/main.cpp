@@ -2,14 +2,13 @@
 #include "shell/winmain.h"
 
 #include "platform/win/platform_main.h"
+#include "shell/app.h"
 
 #include <cstdio>
 
 namespace {
 
-// The program's application object. The frame window and the application object of the program take
-// this place; until then the framework's own object runs, which opens no window.
-std::unique_ptr<TApplication> MakeApplication() { return std::make_unique<TApplication>(); }
+std::unique_ptr<TApplication> MakeApplication() { return std::make_unique<TMyApp>(); }
 
 int Program(const std::vector<std::string>& arguments) { return LikotonMain(arguments, MakeApplication); }
 

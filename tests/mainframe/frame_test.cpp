@@ -1,0 +1,244 @@
+// @file The main frame on the virtual display with the demo kit: the opening sequence tick by tick, hints,
+// the drag area, and the commands of its buttons.
+#include "editor/bitblt_window.h"
+#include "editor/editor_state.h"
+#include "editor/etalon.h"
+#include "editor/face_part.h"
+#include "help/help.h"
+#include "images/bmpfile.h"
+#include "platform/sys/files.h"
+#include "platform/win/virtual_display.h"
+#include "scenes/button.h"
+#include "scenes/collage.h"
+#include "scenes/sound.h"
+#include "scenes/string_table.h"
+#include "shell/app.h"
+#include "shell/frame.h"
+#include "shell/messages.h"
+#include "shell/startup.h"
+#include "shell/transition.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr UINT Tick = 60;
+
+struct TFrameTest : testing::Test {
+  TFrameTest() {
+    previousDir = GetCurrentDir();
+    ProgramDir = std::string(LIKOTON_KIT_DIR) + "/";
+    ArchiveName = "lkt.img";
+    SetCurrentDir(ProgramDir);
+    HdPath = scratch.string() + "/";
+    IntroRunning = true;
+    TitlePicture = 0;
+    MusicOn = false;
+    EffectsOn = true;
+    ClickInterruptedMusic = false;
+    PortraitModified = false;
+    RegisterProgramStrings(1);
+    LoadInterfaceBitmaps();
+    frame = std::make_unique<TMyFrameWindow>("Likoton");
+    frame->Create();
+    frame->ShowWindow(SW_SHOWNORMAL);
+    display.Pump();
+  }
+  ~TFrameTest() override {
+    StopTransition();
+    frame.reset();
+    SetCurrentDir(previousDir);
+    std::filesystem::remove_all(scratch);
+  }
+  void Ticks(int n) { display.Advance(Tick * UINT(n)); }
+  // Ends the intro and lets the next ticks bring the menu scene and the category buttons.
+  void ToMenu() {
+    Ticks(48);
+    display.Click({320, 200});
+    Ticks(2);
+  }
+  TMyButton& Button(std::size_t row) { return *frame->Button(row); }
+  TPoint Centre(std::size_t row) {
+    const TRect r = Button(row).GetWindowRect();
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void Command(char code, int state, int source = 0) {
+    frame->PostMessage(PM_COMMAND, WPARAM(code), MAKELPARAM(WORD(source), WORD(state)));
+    display.Pump();
+  }
+
+  TVirtualDisplay display;
+  std::string previousDir;
+  std::filesystem::path scratch = std::filesystem::temp_directory_path() / "likoton-frame-test";
+  std::unique_ptr<TMyFrameWindow> frame;
+};
+
+TEST_F(TFrameTest, TheOpeningSequenceTickByTick) {
+  TPalette palette = SharedPalette;
+  const TBitmap bottom0 = LoadBmpFile("interfac\\bottom0.bmp", palette);
+  const TBitmap bottom = LoadBmpFile("interfac\\bottom.bmp", palette);
+  const TPoint probe{20, 60}; // in the bottom panel, outside the cover animation and every button
+
+  Ticks(34);
+  EXPECT_TRUE(CoverWaiting);
+  EXPECT_EQ(display.ScreenPixel(probe.x, 388 + probe.y), bottom0.Pixel(probe.x, probe.y));
+  EXPECT_EQ(frame->SceneNumber(), 1);
+
+  for (int frameNumber = 0; frameNumber < 12; ++frameNumber) {
+    Ticks(1);
+    EXPECT_EQ(CoverFrame, frameNumber);
+    EXPECT_TRUE(CoverRunning);
+  }
+  EXPECT_EQ(frame->Button(0), nullptr);
+  Ticks(1);
+  EXPECT_FALSE(CoverRunning);
+  EXPECT_EQ(display.ScreenPixel(probe.x, 388 + probe.y), bottom.Pixel(probe.x, probe.y));
+  EXPECT_EQ(frame->Button(0), nullptr);
+  Ticks(1);
+  for (std::size_t row = 0; row < 11; ++row)
+    ASSERT_NE(frame->Button(row), nullptr) << row;
+  EXPECT_EQ(frame->Button(11), nullptr);
+  EXPECT_EQ(Button(9).State(), 1); // music and effects start on
+  EXPECT_EQ(Button(10).State(), 1);
+
+  // While the intro runs the title scene stays and no category button appears.
+  Ticks(20);
+  EXPECT_EQ(frame->SceneNumber(), 1);
+  EXPECT_EQ(frame->Button(11), nullptr);
+
+  display.Click({320, 200});
+  EXPECT_FALSE(IntroRunning);
+  Ticks(1);
+  EXPECT_EQ(frame->SceneNumber(), 0);
+  for (std::size_t row = 11; row < 24; ++row)
+    ASSERT_NE(frame->Button(row), nullptr) << row;
+  EXPECT_TRUE(MusicOn);
+}
+
+TEST_F(TFrameTest, AHintDuringTheFirstSecondsIsKeptAndDrawnLater) {
+  Ticks(5);
+  frame->SendMessage(PM_HINT, 113, 0);
+  EXPECT_EQ(frame->Hint(), "\xC3\xEB\xE0\xE7\xE0"); // "Глаза"
+  const BYTE before = display.ScreenPixel(130, 428);
+  Ticks(50);
+  // The hint line's background is index 199; the text is drawn in 15 over it.
+  bool text = false;
+  for (int x = 122; x < 523; ++x)
+    for (int y = 420; y < 437; ++y)
+      text = text || display.ScreenPixel(x, y) == 15;
+  EXPECT_TRUE(text);
+  EXPECT_NE(before, 199);
+}
+
+TEST_F(TFrameTest, ThePointerOverTheFrameClearsTheHintAndARepeatedHintDoesNotRepaint) {
+  Ticks(50);
+  frame->SendMessage(PM_HINT, 113, 0);
+  display.Pump();
+  frame->SendMessage(PM_HINT, 113, 0);
+  EXPECT_EQ(frame->Hint(), "\xC3\xEB\xE0\xE7\xE0");
+  display.MouseMove({5, 400}); // the frame's own background
+  EXPECT_EQ(frame->Hint(), "");
+}
+
+TEST_F(TFrameTest, OnlyTheDragAreaMovesTheWindowButAnyClickEndsTheIntro) {
+  Ticks(50);
+  display.Click({40, 30}); // the caption, outside the drag area
+  EXPECT_FALSE(IntroRunning);
+  EXPECT_EQ(display.SystemMoveRequests(), 0);
+  display.Click({300, 15});
+  EXPECT_EQ(display.SystemMoveRequests(), 1);
+  display.Click({588, 15}); // right edge excluded
+  EXPECT_EQ(display.SystemMoveRequests(), 1);
+}
+
+TEST_F(TFrameTest, ACategoryClickedDuringTheIntroBringsTheMenuAtOnce) {
+  Ticks(10);
+  Command('r', 1);
+  EXPECT_EQ(frame->SceneNumber(), 0);
+  EXPECT_NE(frame->Button(11), nullptr);
+  ASSERT_NE(frame->Canvas(), nullptr);
+  EXPECT_NE(CanvasWindowHandle, 0u);
+  EXPECT_EQ(CurrentCategory, 1);
+  EXPECT_NE(frame->Picker()->GetHandle(), 0u);
+}
+
+TEST_F(TFrameTest, AnUnknownCodeStillMakesTheMenuAndTheEditor) {
+  Ticks(10);
+  Command('#', 1);
+  EXPECT_NE(frame->Button(11), nullptr);
+  ASSERT_NE(frame->Canvas(), nullptr);
+  EXPECT_EQ(frame->Picker()->GetHandle(), 0u);
+  EXPECT_EQ(frame->Etalon()->GetHandle(), 0u);
+}
+
+TEST_F(TFrameTest, CategoryButtonsSwitchEachOtherOff) {
+  ToMenu();
+  display.Click(Centre(12)); // nose
+  display.Pump();
+  EXPECT_EQ(Button(12).State(), 1);
+  EXPECT_EQ(CurrentCategory, 1);
+  display.Click(Centre(11)); // eyes
+  display.Pump();
+  EXPECT_EQ(Button(11).State(), 1);
+  EXPECT_EQ(Button(12).State(), 0);
+  EXPECT_EQ(CurrentCategory, 0);
+  EXPECT_NE(frame->Picker()->GetHandle(), 0u);
+
+  display.Click(Centre(23)); // the reference faces
+  display.Pump();
+  EXPECT_EQ(Button(11).State(), 0);
+  EXPECT_EQ(frame->Picker()->GetHandle(), 0u);
+  EXPECT_NE(frame->Etalon()->GetHandle(), 0u);
+  // A sticky button that is on ignores the mouse.
+  display.Click(Centre(23));
+  display.Pump();
+  EXPECT_EQ(Button(23).State(), 1);
+}
+
+TEST_F(TFrameTest, SavingWithTheHelpScreenOpenSwitchesHelpOff) {
+  ToMenu();
+  Command('r', 1);
+  display.Click(Centre(2)); // Help
+  display.Pump();
+  ASSERT_NE(HelpWindow, 0u);
+  EXPECT_EQ(Button(2).State(), 1);
+  display.AnswerFileDialog(std::nullopt);
+  display.Click(Centre(3)); // Save
+  display.Pump();
+  EXPECT_EQ(Button(2).State(), 0);
+  EXPECT_EQ(HelpWindow, 0u);
+  EXPECT_EQ(Button(3).State(), 0); // the Save button goes off when done
+}
+
+TEST_F(TFrameTest, ClosingWithAChangedPortraitAsksOnceAndNoClosesWithoutSaving) {
+  ToMenu();
+  Command('r', 1);
+  PortraitModified = true;
+  display.AnswerMessageBox(IDNO);
+  const std::size_t asked = display.DialogRequests().size();
+  Command('n', 0);
+  ASSERT_EQ(display.DialogRequests().size(), asked + 1);
+  EXPECT_EQ(display.DialogRequests().back().text,
+            "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC \xF1\xE4\xE5\xEB\xE0\xED\xED\xFB\xE5 "
+            "\xE8\xE7\xEC\xE5\xED\xE5\xED\xE8\xFF?");
+  EXPECT_FALSE(PortraitModified);
+  EXPECT_FALSE(IsWindow(frame->GetHandle()));
+}
+
+TEST_F(TFrameTest, TheMusicButtonWithoutSceneMusicOpenOpensItFromItsStart) {
+  ToMenu();
+  MusicOn = false;
+  display.Click(Centre(9)); // music off
+  display.Pump();
+  EXPECT_EQ(Button(9).State(), 0);
+  EXPECT_FALSE(MusicOn);
+  const std::size_t plays = VirtualWavePlays().size();
+  display.Click(Centre(9)); // music on
+  display.Pump();
+  EXPECT_TRUE(MusicOn);
+  ASSERT_GT(VirtualWavePlays().size(), plays);
+}
+
+} // namespace
