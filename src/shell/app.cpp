@@ -9,7 +9,6 @@
 #include "shell/winmain.h"
 
 namespace {
-constexpr HINSTANCE ProgramModule = 1;
 constexpr UINT TitleStringId = 1;
 constexpr int ProgramIconId = 1;
 } // namespace

@@ -13,6 +13,7 @@
 #include "scenes/button_table.h"
 #include "scenes/collage.h"
 #include "scenes/label.h"
+#include "scenes/string_table.h"
 #include "shell/messages.h"
 #include "shell/startup.h"
 #include "shell/transition.h"
@@ -30,7 +31,6 @@ HWND HelpWindow = 0;
 
 namespace {
 
-constexpr HINSTANCE ProgramModule = 1;
 constexpr UINT TitleLabelId = 500;
 
 bool PointIn(const TRect& r, TPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
