@@ -69,7 +69,7 @@ std::unique_ptr<THelpFile> THelpFile::Open(std::string_view path, std::string* e
   std::unique_ptr<THelpFile> help(new THelpFile);
   help->file_ = TReadOnlyFile::Open(path);
   if (!help->file_) {
-    if (error) *error = "cannot be opened";
+    if (error) *error = "cannot be opened: " + LastFileError();
     return nullptr;
   }
   help->size_ = help->file_->Size();

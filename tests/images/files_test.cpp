@@ -7,6 +7,11 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +71,90 @@ TEST(Files, ReadWholeFileIsCapped) {
   EXPECT_FALSE(ReadWholeFile(dir.File("ten"), 9));
   EXPECT_FALSE(ReadWholeFile(dir.File("none"), 100));
   EXPECT_FALSE(ReadWholeFile(dir.Path().string(), 100)); // a directory is not a file
+}
+
+// Each kind of file that is not a regular one, made in the scratch directory or found in /dev.
+std::vector<std::pair<std::string, std::string>> SpecialFiles(const TScratchDir& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (::mkfifo(dir.File("fifo").c_str(), 0600) == 0) files.emplace_back("FIFO", dir.File("fifo"));
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir.File("socket");
+  if (listener >= 0 && socketPath.size() < sizeof address.sun_path) {
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+      files.emplace_back("socket", socketPath);
+  }
+  if (listener >= 0) ::close(listener); // the socket's file stays
+  files.emplace_back("character device", "/dev/null");
+  files.emplace_back("directory", dir.Path().string());
+  return files;
+}
+
+// Every reader refuses them at once (a FIFO without a writer would block an ordinary open for ever).
+TEST(Files, SpecialFilesAreRefusedAtOnce) {
+  TScratchDir dir;
+  const auto files = SpecialFiles(dir);
+  EXPECT_EQ(files.size(), 4u) << "the FIFO and the socket could be made";
+  for (const auto& [kind, path] : files) {
+    SCOPED_TRACE(kind);
+    EXPECT_FALSE(TReadOnlyFile::Open(path));
+    EXPECT_EQ(LastFileError(), "not a regular file");
+    EXPECT_FALSE(ReadWholeFile(path, 1000));
+    EXPECT_FALSE(TTextFile::Open(path));
+    EXPECT_EQ(LastFileError(), "not a regular file");
+  }
+}
+
+TEST(Files, FailuresSayWhy) {
+  TScratchDir dir;
+  dir.Write("ten", Bytes("0123456789"));
+  EXPECT_FALSE(ReadWholeFile(dir.File("none"), 100));
+  EXPECT_EQ(LastFileError(), "no such file");
+  EXPECT_FALSE(ReadWholeFile(dir.File("ten"), 9));
+  EXPECT_EQ(LastFileError(), "larger than 9 bytes");
+  EXPECT_FALSE(WriteFileAtomically(dir.File("no/such/dir/file"), Bytes("x")));
+  EXPECT_EQ(LastFileError(), "No such file or directory");
+}
+
+TEST(Files, AFileWithoutReadPermissionSaysSo) {
+  TScratchDir dir;
+  dir.Write("ten", Bytes("0123456789"));
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
+  ::chmod(dir.File("ten").c_str(), 0);
+  EXPECT_FALSE(ReadWholeFile(dir.File("ten"), 100));
+  EXPECT_EQ(LastFileError(), "Permission denied");
+}
+
+// The temporary file has a short name of its own, so the longest name the file system takes can be written.
+TEST(Files, AtomicWriteTakesTheLongestName) {
+  TScratchDir dir;
+  for (const std::size_t length : {247u, 255u}) {
+    const std::string target = dir.File(std::string(length, 'n'));
+    ASSERT_TRUE(WriteFileAtomically(target, Bytes("long"))) << length << ": " << LastFileError();
+    EXPECT_EQ(*ReadWholeFile(target, 100), Bytes("long"));
+  }
+}
+
+// A small file system of its own (as root): a write that does not fit leaves the old file whole and no
+// temporary file behind.
+TEST(Files, AtomicWriteOnAFullDiskKeepsTheOldFile) {
+  TScratchDir dir;
+  const std::string disk = dir.File("disk");
+  std::filesystem::create_directory(disk);
+  if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "needs root to mount a small tmpfs";
+  const std::string target = disk + "/good.bmp";
+  EXPECT_TRUE(WriteFileAtomically(target, Bytes("the good file")));
+  EXPECT_FALSE(WriteFileAtomically(target, std::vector<BYTE>(1 << 20, 7)));
+  EXPECT_EQ(LastFileError(), "No space left on device");
+  EXPECT_EQ(*ReadWholeFile(target, 100), Bytes("the good file"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(disk))
+    ++entries;
+  EXPECT_EQ(entries, 1);
+  ::umount(disk.c_str());
 }
 
 TEST(Files, ReadAtStopsAtTheEnd) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -372,4 +373,30 @@ TEST_F(KitToolTest, PackRefusesAPictureWithMoreColoursThanThePalette) {
   EXPECT_NE(run.code, 0);
   EXPECT_NE(run.err.find("more colours than the 4 of the palette"), std::string::npos) << run.err;
   EXPECT_FALSE(Exists("five.img"));
+}
+
+// Every input of every command refuses a FIFO at once (an ordinary open would wait for a writer for ever)
+// and says why.
+TEST_F(KitToolTest, SpecialFilesAsInputsAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  const QString fifo = Q("fifo");
+  const std::vector<QStringList> runs = {
+      {"archive", "list", fifo},
+      {"archive", "extract", fifo, "-o", Q("out")},
+      {"archive", "pack", "-o", Q("a.img"), "--palette", fifo, Q("v01001.bmp")},
+      {"archive", "pack", "-o", Q("a.img"), "--palette", Q("palette.bmp"), fifo},
+      {"bmp", "info", fifo},
+      {"bmp", "convert", fifo, "-o", Q("out.png")},
+      {"help", "compile", fifo, "-o", Q("out.hlp")},
+      {"help", "dump", fifo},
+      {"render", fifo, "--kit", Q(""), "-o", Q("out.png")},
+  };
+  for (const QStringList& args : runs) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const TRun run = Kit(args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(Exists("out"));
+  EXPECT_FALSE(Exists("a.img"));
 }

@@ -5,6 +5,7 @@
 #include "images/imgarc.h"
 #include "platform/sys/files.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
@@ -72,6 +73,9 @@ void MapToPalette(TDib8& image, const std::vector<RGBQUAD>& palette) {
   image.colors = palette;
 }
 
+// A picture file may hold the largest image at 32 bits per pixel, with its headers.
+constexpr std::size_t MaxPictureFileBytes = 4 * MaxDibImageBytes + 4096;
+
 // A picture that the program's own reader refuses, as today's editors write it (PNG, or a bitmap file with
 // the 108- or 124-byte header, or of more than 8 bits per pixel), mapped to the palette: each of its
 // colours becomes the palette entry of that colour, or the nearest one. Fully transparent pixels are
@@ -79,7 +83,15 @@ void MapToPalette(TDib8& image, const std::vector<RGBQUAD>& palette) {
 // more colours than the palette holds.
 std::optional<TDib8> ReadOtherPicture(const std::string& path, const std::vector<RGBQUAD>& palette,
                                       std::string& problem) {
-  QImageReader reader(QString::fromStdString(path));
+  // Read through the platform layer, which refuses anything but a regular file at once.
+  const auto bytes = ReadWholeFile(path, MaxPictureFileBytes);
+  if (!bytes) {
+    problem = LastFileError();
+    return std::nullopt;
+  }
+  QByteArray data(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer);
   const QSize size = reader.size();
   if (!reader.canRead() || size.isEmpty() ||
       std::size_t(size.width()) * std::size_t(size.height()) > MaxDibImageBytes) {
@@ -148,7 +160,7 @@ int Pack(const std::vector<std::string>& args) {
 
   const auto paletteBlock = ReadBmpToBlock(paletteFile);
   if (!paletteBlock || paletteBlock->colors.empty())
-    return KitError("cannot read a colour table from '" + paletteFile + "'");
+    return KitError("'" + paletteFile + "': " + InputProblem(paletteFile, "no colour table can be read from it"));
 
   std::vector<TArchiveMember> members;
   std::set<std::string> names;
@@ -169,18 +181,14 @@ int Pack(const std::vector<std::string>& args) {
   }
   const auto archive = BuildImageArchive(paletteBlock->colors, members, compressed, literals, dictionary);
   if (archive.empty()) return KitError("the archive would exceed the format's limits");
-  if (!WriteFileAtomically(output, archive)) return KitError("cannot write '" + output + "'");
+  if (!WriteFileAtomically(output, archive)) return KitError("cannot write '" + output + "': " + LastFileError());
   return 0;
 }
 
 std::optional<ImgArc> OpenArchive(const std::string& path, int& error) {
-  if (!ResolveDataPath(path)) {
-    error = KitError("'" + path + "': no such file");
-    return std::nullopt;
-  }
   ImgArc archive(path);
   if (!archive.IsOpen()) {
-    error = KitError("'" + path + "': not an image archive, or a damaged one");
+    error = KitError("'" + path + "': " + InputProblem(path, "not an image archive, or a damaged one"));
     return std::nullopt;
   }
   return archive;
@@ -263,7 +271,7 @@ int Extract(const std::vector<std::string>& args) {
   for (const int member : wanted) {
     const std::string path = (std::filesystem::path(output) / archive->Name(member)).string();
     const auto image = DecodeMember(*archive, member);
-    if (!image || !WriteBmpFile(path, *image)) return KitError("cannot write '" + path + "'");
+    if (!image || !WriteBmpFile(path, *image)) return KitError("cannot write '" + path + "': " + LastFileError());
   }
   return 0;
 }

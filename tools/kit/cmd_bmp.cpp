@@ -35,7 +35,7 @@ const char* CompressionName(DWORD compression) {
 int Info(const std::vector<std::string>& args) {
   if (args.size() != 1) return KitError("usage: likoton-kit bmp info FILE");
   const auto file = ReadWholeFile(args[0], MaxBitmapFileBytes);
-  if (!file) return KitError("'" + args[0] + "': cannot be read (missing, or too large for a bitmap)");
+  if (!file) return KitError("'" + args[0] + "': cannot be read: " + LastFileError());
   std::size_t position = 0;
   const auto block = ReadBmpHeaders(*file, position);
   if (!block) return KitError("'" + args[0] + "': not a bitmap file that the program reads");
@@ -86,12 +86,13 @@ int Convert(const std::vector<std::string>& args) {
   TPalette slot;
   if (!reference.empty()) {
     const auto referenceBlock = ReadBmpToBlock(reference);
-    if (!referenceBlock) return KitError("'" + reference + "': not a readable bitmap file");
+    if (!referenceBlock)
+      return KitError("'" + reference + "': " + InputProblem(reference, "not a readable bitmap file"));
     slot = MakeDibBlockPalette(*referenceBlock);
     if (!slot) return KitError("'" + reference + "': has no colour palette");
   }
   const TBitmap bitmap = LoadBmpFile(input, slot);
-  if (!bitmap) return KitError("'" + input + "': cannot be loaded as a bitmap");
+  if (!bitmap) return KitError("'" + input + "': " + InputProblem(input, "cannot be loaded as a bitmap"));
 
   const auto block = BlockFromDeviceBitmap(bitmap, BI_RGB, 8, slot);
   const auto image = block ? Dib8FromBlock(*block) : std::nullopt;
@@ -114,7 +115,7 @@ int Convert(const std::vector<std::string>& args) {
   } else {
     bytes = EncodeBmpFile(*image);
   }
-  if (!WriteFileAtomically(output, bytes)) return KitError("cannot write '" + output + "'");
+  if (!WriteFileAtomically(output, bytes)) return KitError("cannot write '" + output + "': " + LastFileError());
   return 0;
 }
 

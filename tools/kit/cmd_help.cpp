@@ -38,7 +38,7 @@ int Compile(const std::vector<std::string>& args) {
   }
   if (source.empty() || output.empty()) return KitError(std::string("usage: ") + Usage);
   const auto text = ReadWholeFile(source, MaxSourceBytes);
-  if (!text) return KitError("'" + source + "': cannot be read");
+  if (!text) return KitError("'" + source + "': cannot be read: " + LastFileError());
   const auto application = KitGuiApplication(); // for the text metrics
   // The kit's own font, under the face that the program registers it as.
   if (!kit.empty()) {
@@ -52,7 +52,7 @@ int Compile(const std::vector<std::string>& args) {
   const auto file =
       CompileHelpSource(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), error);
   if (!file) return KitError("'" + source + "': " + error);
-  if (!WriteFileAtomically(output, *file)) return KitError("cannot write '" + output + "'");
+  if (!WriteFileAtomically(output, *file)) return KitError("cannot write '" + output + "': " + LastFileError());
   return 0;
 }
 

@@ -85,7 +85,7 @@ int Render(const std::vector<std::string>& args) {
     return KitError("'" + *output + "': the output must end in .bmp or .png");
 
   const auto file = ReadPortraitBytes(*portrait);
-  if (!file) return KitError("'" + *portrait + "': cannot be read");
+  if (!file) return KitError("'" + *portrait + "': cannot be read: " + LastFileError());
   if (file->size() < PortraitMagicBytes || !std::equal(file->begin(), file->begin() + 4, "POR1")) {
     return KitError("'" + *portrait + "': not a portrait file (it does not start with \"POR1\")");
   }
@@ -112,7 +112,7 @@ int Render(const std::vector<std::string>& args) {
   const TDib8 scaled = scale == 1 ? *image : Scaled(*image, scale);
   const auto bytes = extension == ".png" ? EncodePng(scaled) : std::optional(EncodeBmpFile(scaled));
   if (!bytes) return KitError("cannot encode the PNG image");
-  if (!WriteFileAtomically(*output, *bytes)) return KitError("cannot write '" + *output + "'");
+  if (!WriteFileAtomically(*output, *bytes)) return KitError("cannot write '" + *output + "': " + LastFileError());
   return 0;
 }
 

@@ -22,6 +22,11 @@ const std::vector<KitCommand>& KitCommands();
 // Prints "likoton-kit: " + message to standard error and returns the exit code for bad input (2).
 int KitError(const std::string& message);
 
+// Why the input file at `path` cannot be used: the system's reason when it cannot be read as a regular
+// file ("Permission denied", "not a regular file"), and `otherwise` (what is wrong with its contents)
+// when it can.
+std::string InputProblem(const std::string& path, const std::string& otherwise);
+
 // The GUI application that text metrics and fonts need (no display is used), or none when one
 // exists already.
 std::unique_ptr<QGuiApplication> KitGuiApplication();

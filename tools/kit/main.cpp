@@ -1,6 +1,8 @@
 // @file likoton-kit: the command-line tool for kit makers and batch work.
 #include "commands.h"
 
+#include "platform/sys/files.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +27,10 @@ const std::vector<KitCommand>& KitCommands() { return Registry(); }
 int KitError(const std::string& message) {
   std::fprintf(stderr, "likoton-kit: %s\n", message.c_str());
   return 2;
+}
+
+std::string InputProblem(const std::string& path, const std::string& otherwise) {
+  return TReadOnlyFile::Open(path) ? otherwise : LastFileError();
 }
 
 std::unique_ptr<QGuiApplication> KitGuiApplication() {

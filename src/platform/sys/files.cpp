@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -38,11 +40,24 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& directory, s
   return best;
 }
 
+thread_local std::string lastFileError;
+
+std::nullptr_t FailWith(std::string reason) {
+  lastFileError = std::move(reason);
+  return nullptr;
+}
+
+bool WriteFailed(std::string reason) {
+  lastFileError = std::move(reason);
+  return false;
+}
+
 bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(descriptor, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC; // a write that takes nothing without an error of its own has met a full disk
     if (n <= 0) return false;
     done += std::size_t(n);
   }
@@ -87,14 +102,19 @@ std::optional<std::string> ResolveDataPath(std::string_view path) {
 
 std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(std::string_view path) {
   const auto resolved = ResolveDataPath(path);
-  if (!resolved) return nullptr;
+  if (!resolved) return FailWith("no such file");
+  // A socket cannot even be opened; it is refused, as every other kind that is not a regular file.
+  struct stat named {};
+  if (::stat(resolved->c_str(), &named) == 0 && !S_ISREG(named.st_mode)) return FailWith("not a regular file");
   // Non-blocking, so that opening a FIFO does not wait for a writer; only regular files are kept.
   const int descriptor = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return nullptr;
+  if (descriptor < 0) return FailWith(std::strerror(errno));
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+  const bool described = ::fstat(descriptor, &info) == 0;
+  const int error = errno;
+  if (!described || !S_ISREG(info.st_mode)) {
     ::close(descriptor);
-    return nullptr;
+    return FailWith(described ? "not a regular file" : std::strerror(error));
   }
   return std::unique_ptr<TReadOnlyFile>(new TReadOnlyFile(descriptor, std::uint64_t(info.st_size)));
 }
@@ -114,34 +134,48 @@ std::size_t TReadOnlyFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> 
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t maxBytes) {
   const auto file = TReadOnlyFile::Open(path);
-  if (!file || file->Size() > maxBytes) return std::nullopt;
+  if (!file) return std::nullopt;
+  if (file->Size() > maxBytes) {
+    FailWith("larger than " + std::to_string(maxBytes) + " bytes");
+    return std::nullopt;
+  }
   std::vector<std::uint8_t> bytes(std::size_t(file->Size()));
   bytes.resize(file->ReadAt(0, bytes));
   return bytes;
 }
 
+std::string LastFileError() { return lastFileError; }
+
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (path.empty()) return false;
+  if (path.empty()) return WriteFailed("no file name");
   const std::filesystem::path target(path);
   const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
+  // A short temporary name of its own, so that a target whose name has the longest length the file system
+  // accepts can still be written.
   std::random_device random;
   std::string temporary;
   int descriptor = -1;
   for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
-    temporary = (directory / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp")).string();
+    char name[32];
+    std::snprintf(name, sizeof name, ".lk%08x.tmp", unsigned(random()));
+    temporary = (directory / name).string();
     descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) return false;
+    if (descriptor < 0 && errno != EEXIST) break;
   }
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return WriteFailed(std::strerror(errno));
   // A replaced file keeps its permissions, as it would when written in place.
   struct stat old {};
   const bool kept =
       ::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || ::fchmod(descriptor, old.st_mode & 07777) == 0;
   const bool written = kept && WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+  int error = errno;
   const bool closed = ::close(descriptor) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (written && !closed) error = errno;
+  const bool renamed = written && closed && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (written && closed && !renamed) error = errno;
+  if (!renamed) {
     ::unlink(temporary.c_str());
-    return false;
+    return WriteFailed(std::strerror(error));
   }
   return true;
 }

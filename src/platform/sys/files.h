@@ -23,14 +23,22 @@ std::optional<std::string> ResolveDataPath(std::string_view path);
 // The whole file (at most `maxBytes`; a larger file gives none), or none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t maxBytes);
 
+// Why the last TReadOnlyFile::Open, ReadWholeFile, TTextFile::Open or WriteFileAtomically of this thread failed, as a
+// short text for a message: "no such file", "not a regular file", "larger than 4096 bytes", or the system's own reason
+// ("Permission denied").
+std::string LastFileError();
+
 // Writes `bytes` to a temporary file in the target's directory, flushes it to disk and renames it over
-// the target. On any failure the temporary file is removed and the target is left as it was.
+// the target. On any failure the temporary file is removed and the target is left as it was (LastFileError
+// says why).
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // A file opened read-only by data path, read at explicit offsets.
 class TReadOnlyFile {
 public:
-  static std::unique_ptr<TReadOnlyFile> Open(std::string_view path); // null when it cannot be opened
+  // Null when the file cannot be opened or is not a regular file: a FIFO, socket, device or directory is
+  // refused at once, without waiting on it (LastFileError says why).
+  static std::unique_ptr<TReadOnlyFile> Open(std::string_view path);
   TReadOnlyFile(const TReadOnlyFile&) = delete;
   TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
   ~TReadOnlyFile();
