@@ -228,7 +228,7 @@ std::vector<std::int16_t> KitTitleMusic() {
                                             "F5:1.5 G5:.5 A5:1 F5:1 "
                                             "G5:1.5 F5:.5 D5:1 Bb4:1 "
                                             "D5:1 C5:1 Bb4:1 D5:1 "
-                                            "E5:1 C#5:1 A4:2");
+                                            "E5:1 D5:1 C#5:1 A4:1");
   band.Play({flute, 0.30, 0.05, 0.45, 0.97, 0.8}, tune, 14);
   // The second half of the tune rings an octave higher on the celesta too.
   std::vector<Event> echo;
@@ -294,10 +294,10 @@ std::vector<std::int16_t> KitMenuMusic() {
                                             "A4:3 r:.5 C5:.5 "
                                             "E5:1.5 D5:.5 C5:1 A4:1 "
                                             "D5:1.5 F5:.5 A5:1.5 G5:.5 "
-                                            "G5:1 E5:1 C5:1 r:1 "
+                                            "G5:1 F5:1 D5:1 r:1 "
                                             "F5:1.5 E5:.5 D5:.5 C5:.5 A4:1 "
                                             "Bb4:1.5 A4:.5 G4:1 D5:1 "
-                                            "D5:1 F5:1 E5:1 C5:1 "
+                                            "D5:1 F5:1 D5:1 C5:1 "
                                             "D5:1.5 Bb4:.5 C5:1 r:1");
   band.Play({vibes, 0.26, 0.12, 0.4, 0.9, 0.8}, tune, 24);
 

@@ -43,24 +43,21 @@ protected:
 
   TPoint At(int x, int y) const { return HelpScreen()->ClientToScreen({x, y}); }
   // The colours in a rectangle of the help screen's client area.
-  std::set<BYTE> Colours(int left, int top, int right, int bottom) const {
-    std::set<BYTE> colours;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) {
-        const TPoint p = At(x, y);
-        colours.insert(display_.ScreenPixel(p.x, p.y));
-      }
-    return colours;
-  }
-  std::vector<BYTE> PageArea() const {
+  std::vector<BYTE> Pixels(int left, int top, int right, int bottom) const {
+    const TBitmap screen = display_.Screen();
+    const TPoint origin = At(0, 0);
     std::vector<BYTE> pixels;
-    for (int y = 27; y < 342; ++y)
-      for (int x = 81; x < 551; ++x) {
-        const TPoint p = At(x, y);
-        pixels.push_back(display_.ScreenPixel(p.x, p.y));
-      }
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        pixels.push_back(screen.Pixel(origin.x + x, origin.y + y));
     return pixels;
   }
+  std::set<BYTE> Colours(int left, int top, int right, int bottom) const {
+    const std::vector<BYTE> pixels = Pixels(left, top, right, bottom);
+    return {pixels.begin(), pixels.end()};
+  }
+  // The text view's place inside the page frame.
+  std::vector<BYTE> PageArea() const { return Pixels(81, 27, 551, 342); }
 
   TVirtualDisplay display_;
   TPalette palette_{[] {

@@ -78,8 +78,9 @@ double Rms(const std::vector<double>& x) {
 }
 
 double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  return values[std::size_t(fraction * double(values.size() - 1))];
+  const auto at = values.begin() + std::ptrdiff_t(fraction * double(values.size() - 1));
+  std::nth_element(values.begin(), at, values.end());
+  return *at;
 }
 
 TEST(KitSound, ClicksAreShortCleanMonoWaves) {
