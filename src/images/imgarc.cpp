@@ -102,7 +102,7 @@ std::optional<BITMAPINFOHEADER> ImgArc::MemberHeader(int member) {
   return GetInfoHeader(*bytes, 0);
 }
 
-std::optional<TDibBlock> ImgArc::LoadMemberBlock(int member) {
+std::optional<TDibBlock> ImgArc::LoadMemberBlock(int member, std::size_t* filled) {
   const auto header = MemberHeader(member);
   if (!header || !PlausibleImageSize(*header)) return std::nullopt;
   const TMemberEntry& entry = Entry(member);
@@ -120,10 +120,12 @@ std::optional<TDibBlock> ImgArc::LoadMemberBlock(int member) {
     data.resize(file_->ReadAt(dataOffset, data));
     std::size_t written = 0;
     if (Explode(data, block.pixels, written) != ExplodeResult::Ok) return std::nullopt;
+    if (filled) *filled = written;
   } else {
     // Raw data longer than the pixel array is a damaged member, as a stream that decodes to more is.
     if (dataBytes > block.pixels.size()) return std::nullopt;
-    file_->ReadAt(dataOffset, std::span(block.pixels).first(dataBytes));
+    const std::size_t read = file_->ReadAt(dataOffset, std::span(block.pixels).first(dataBytes));
+    if (filled) *filled = read;
   }
   return block;
 }

@@ -45,8 +45,10 @@ public:
   // The member's information header, as stored; none when the member lies outside the file.
   std::optional<BITMAPINFOHEADER> MemberHeader(int member);
   // The member decoded: its information header, the shared colour table and biSizeImage pixel bytes. None
-  // for an index out of range, a member outside the file, an absurd image size or a failed decode.
-  std::optional<TDibBlock> LoadMemberBlock(int member);
+  // for an index out of range, a member outside the file, an absurd image size or a failed decode. A
+  // stream that ends before the pixels are full leaves the rest zero; `filled`, when given, gets how many
+  // pixel bytes the member's data gave.
+  std::optional<TDibBlock> LoadMemberBlock(int member, std::size_t* filled = nullptr);
   // The member as a device bitmap. An empty slot is first filled with the shared colour table's palette
   // (when the index is in range, even if the member then fails); a filled slot converts the member.
   TBitmap LoadMember(int member, TPalette& slot);

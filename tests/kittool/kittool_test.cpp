@@ -7,9 +7,13 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -399,4 +403,101 @@ TEST_F(KitToolTest, SpecialFilesAsInputsAreRefusedAtOnce) {
   }
   EXPECT_FALSE(Exists("out"));
   EXPECT_FALSE(Exists("a.img"));
+}
+
+// Offsets in an archive of BuildImageArchive: the index after the 16-byte header and 256 colours, each
+// member's information header 14 bytes into it, the name table at the offset in the last 4 bytes.
+std::size_t MemberOffset(const std::vector<BYTE>& archive, int member) {
+  return GetU32(archive, 16 + 4 * 256 + 8 * std::size_t(member));
+}
+std::size_t NameOffset(const std::vector<BYTE>& archive, int member) {
+  return GetU32(archive, archive.size() - 4) + 13 * std::size_t(member);
+}
+
+// Hostile archives: each is refused with a clear message, before anything is written.
+TEST_F(KitToolTest, ExtractRefusesHostileArchivesWithoutWriting) {
+  std::vector<TArchiveMember> members;
+  for (int i = 0; i < 20; ++i)
+    members.push_back({"V010" + std::to_string(10 + i) + ".BMP", Picture(6, 4, 3)});
+  const auto good = BuildImageArchive(Palette(), members, true, ImplodeLiterals::Binary, 4096);
+  ASSERT_FALSE(good.empty());
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<BYTE>&)> damage;
+    QStringList options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"every index entry at one member that claims 8192 x 8192",
+       [](std::vector<BYTE>& a) {
+         const std::size_t first = MemberOffset(a, 0);
+         SetU32(a, first + 14 + 4, 8192);
+         SetU32(a, first + 14 + 8, 8192);
+         SetU32(a, first + 14 + 20, 8192 * 8192);
+         for (int i = 1; i < 20; ++i) {
+           SetU32(a, 16 + 4 * 256 + 8 * std::size_t(i), std::uint32_t(first));
+           SetU32(a, 16 + 4 * 256 + 8 * std::size_t(i) + 4, GetU32(a, 16 + 4 * 256 + 4));
+         }
+       },
+       {},
+       "--max-output"},
+      {"more than a lower limit", [](std::vector<BYTE>&) {}, {"--max-output", "20000"}, "more than 20000 bytes"},
+      {"a stream that ends long before its picture is full",
+       [](std::vector<BYTE>& a) {
+         const std::size_t first = MemberOffset(a, 0);
+         SetU32(a, first + 14 + 8, 400);
+         SetU32(a, first + 14 + 20, 8 * 400);
+       },
+       {},
+       "ends after 32 of its 3200 pixel bytes"},
+      {"a control character in a name",
+       [](std::vector<BYTE>& a) { a[NameOffset(a, 3) + 2] = 0x1B; },
+       {},
+       "(V0\\x1B013.BMP) has a name that is not a file name"},
+      {"a parent directory as a name",
+       [](std::vector<BYTE>& a) { std::copy_n("..", 3, a.begin() + std::ptrdiff_t(NameOffset(a, 5))); },
+       {},
+       "has a name that is not a file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bytes = good;
+    c.damage(bytes);
+    ASSERT_TRUE(WriteFileAtomically(Path("hostile.img"), bytes));
+    const TRun run = Kit(QStringList{"archive", "extract", Q("hostile.img"), "-o", Q("made/out")} + c.options);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists("made"));
+  }
+}
+
+TEST_F(KitToolTest, ListShowsControlCharactersInNamesEscaped) {
+  auto bytes = BuildImageArchive(Palette(), {{"V01001.BMP", Picture(6, 4, 3)}}, true, ImplodeLiterals::Binary, 4096);
+  bytes[NameOffset(bytes, 0) + 1] = '\n';
+  bytes[NameOffset(bytes, 0) + 2] = 0x7F;
+  ASSERT_TRUE(WriteFileAtomically(Path("names.img"), bytes));
+  const TRun run = Kit({"archive", "list", Q("names.img")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("V\\x0A\\x7F001.BMP"), std::string::npos) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
+}
+
+// A write that fails half-way (a small file system, as root) takes away the directory that extract made.
+TEST_F(KitToolTest, AFailedExtractLeavesNoDirectoryItMade) {
+  const std::string disk = Path("disk");
+  ASSERT_TRUE(std::filesystem::create_directory(disk));
+  if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "needs root to mount a small tmpfs";
+  ASSERT_TRUE(WriteFileAtomically(disk + "/kept.bmp", std::vector<BYTE>(100, 1)));
+  std::vector<TArchiveMember> members;
+  for (int i = 0; i < 6; ++i)
+    members.push_back({"V0100" + std::to_string(i) + ".BMP", Picture(100, 100, i + 2)});
+  ASSERT_TRUE(
+      WriteFileAtomically(Path("big.img"), BuildImageArchive(Palette(), members, true, ImplodeLiterals::Binary, 4096)));
+  const TRun run = Kit({"archive", "extract", Q("big.img"), "-o", Q("disk/new/out")});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  EXPECT_FALSE(Exists("disk/new"));
+  EXPECT_TRUE(Exists("disk/kept.bmp"));
+  ::umount(disk.c_str());
 }

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -22,7 +24,7 @@ namespace {
 const char* const Usage = "likoton-kit archive pack -o ARCHIVE --palette BMP [--raw] [--ascii] [--dict 1024|2048|4096] "
                           "FILE.bmp|FILE.png...\n"
                           "likoton-kit archive list ARCHIVE\n"
-                          "likoton-kit archive extract ARCHIVE -o DIR [NAME...]";
+                          "likoton-kit archive extract ARCHIVE -o DIR [--max-output BYTES] [NAME...]";
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
@@ -194,6 +196,21 @@ std::optional<ImgArc> OpenArchive(const std::string& path, int& error) {
   return archive;
 }
 
+// A member name as it can be shown on a terminal: control characters as \xNN.
+std::string Printable(const std::string& name) {
+  std::string shown;
+  for (const char c : name) {
+    if (std::iscntrl(static_cast<unsigned char>(c))) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(static_cast<unsigned char>(c)));
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 int List(const std::vector<std::string>& args) {
   if (args.size() != 1) return KitError("usage: likoton-kit archive list ARCHIVE");
   int error = 0;
@@ -203,29 +220,105 @@ int List(const std::vector<std::string>& args) {
   for (int i = 0; i < archive->MemberCount(); ++i) {
     const auto& entry = archive->Entry(i);
     const auto header = archive->MemberHeader(i);
+    const std::string name = Printable(archive->Name(i));
     if (header) {
-      std::printf("%5d  %-12s  %10u  %10u  %6d  %6d  %3u\n", i, archive->Name(i).c_str(), entry.offset,
-                  entry.storedSize, header->biWidth, header->biHeight, unsigned(header->biBitCount));
+      std::printf("%5d  %-12s  %10u  %10u  %6d  %6d  %3u\n", i, name.c_str(), entry.offset, entry.storedSize,
+                  header->biWidth, header->biHeight, unsigned(header->biBitCount));
     } else {
-      std::printf("%5d  %-12s  %10u  %10u  (outside the file)\n", i, archive->Name(i).c_str(), entry.offset,
-                  entry.storedSize);
+      std::printf("%5d  %-12s  %10u  %10u  (outside the file)\n", i, name.c_str(), entry.offset, entry.storedSize);
     }
   }
   return 0;
 }
 
-// The member as an indexed picture; none when it does not decode to 1, 4 or 8 bits per pixel.
-std::optional<TDib8> DecodeMember(ImgArc& archive, int member) {
-  const auto block = archive.LoadMemberBlock(member);
-  return block ? Dib8FromBlock(*block) : std::nullopt;
+// What extract writes at most unless --max-output says otherwise.
+constexpr std::uint64_t DefaultMaxOutputBytes = std::uint64_t{1} << 30;
+
+// The size of the bitmap file that extract writes for a member of this header: 8 bits per pixel and a
+// 256-entry colour table, as WriteBmpFile writes it.
+std::uint64_t ExtractedFileBytes(const BITMAPINFOHEADER& h) {
+  const std::uint64_t width = std::uint64_t(std::llabs(h.biWidth));
+  const std::uint64_t height = std::uint64_t(std::llabs(std::int64_t(h.biHeight)));
+  return 14 + 40 + 256 * 4 + (width + 3) / 4 * 4 * height;
 }
+
+// Names come from the file: one that is not a plain file name could write outside the directory, and
+// control characters make names that a terminal shows as something else.
+bool PlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+         std::none_of(name.begin(), name.end(), [](char c) { return std::iscntrl(static_cast<unsigned char>(c)); });
+}
+
+// The member as an indexed picture, or why it is not one: it does not decode to 1, 4 or 8 bits per
+// pixel, or its data ends before its pixels are full (the program shows such a member with the rest
+// blank; a file extracted from it would pass for a whole picture).
+std::optional<TDib8> DecodeMember(ImgArc& archive, int member, std::string& problem) {
+  std::size_t filled = 0;
+  const auto block = archive.LoadMemberBlock(member, &filled);
+  auto image = block ? Dib8FromBlock(*block) : std::nullopt;
+  if (!image) {
+    problem = "the member cannot be decoded";
+    return std::nullopt;
+  }
+  const BITMAPINFOHEADER& h = block->header;
+  const std::uint64_t needed = std::min<std::uint64_t>(
+      h.biSizeImage, std::uint64_t(DibRowBytes(h.biWidth, h.biBitCount)) * std::uint64_t(std::llabs(h.biHeight)));
+  if (filled < needed) {
+    problem =
+        "the member's data ends after " + std::to_string(filled) + " of its " + std::to_string(needed) + " pixel bytes";
+    return std::nullopt;
+  }
+  return image;
+}
+
+// What a failed extract takes away again: the directories it made and the files it added.
+class ExtractOutput {
+public:
+  ~ExtractOutput() {
+    if (done_) return;
+    std::error_code ignored;
+    for (const auto& file : addedFiles_)
+      std::filesystem::remove(file, ignored);
+    if (!madeDirectory_.empty()) std::filesystem::remove_all(madeDirectory_, ignored);
+  }
+  // Makes the directory and those above it that are missing.
+  bool MakeDirectory(const std::filesystem::path& directory, std::error_code& error) {
+    std::error_code ignored;
+    for (auto path = std::filesystem::absolute(directory, ignored).lexically_normal();
+         !path.empty() && !std::filesystem::exists(path, ignored); path = path.parent_path()) {
+      madeDirectory_ = path;
+      if (path == path.parent_path()) break;
+    }
+    std::filesystem::create_directories(directory, error);
+    return !error;
+  }
+  bool Write(const std::string& path, const TDib8& image) {
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(path, ignored);
+    if (!WriteBmpFile(path, image)) return false;
+    if (!existed) addedFiles_.push_back(path);
+    return true;
+  }
+  void Done() { done_ = true; }
+
+private:
+  std::filesystem::path madeDirectory_;
+  std::vector<std::string> addedFiles_;
+  bool done_ = false;
+};
 
 int Extract(const std::vector<std::string>& args) {
   std::string output;
+  std::uint64_t maxOutput = DefaultMaxOutputBytes;
   std::vector<std::string> operands;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-o" && i + 1 < args.size()) {
       output = args[++i];
+    } else if (args[i] == "--max-output" && i + 1 < args.size()) {
+      const std::string& value = args[++i];
+      if (value.empty() || value.size() > 19 || value.find_first_not_of("0123456789") != std::string::npos)
+        return KitError("--max-output takes a number of bytes, not '" + value + "'");
+      maxOutput = std::stoull(value);
     } else if (args[i].starts_with("-")) {
       return KitError("archive extract: unknown or incomplete option '" + args[i] + "'");
     } else {
@@ -233,7 +326,7 @@ int Extract(const std::vector<std::string>& args) {
     }
   }
   if (operands.empty() || output.empty())
-    return KitError("usage: likoton-kit archive extract ARCHIVE -o DIR [NAME...]");
+    return KitError("usage: likoton-kit archive extract ARCHIVE -o DIR [--max-output BYTES] [NAME...]");
   int error = 0;
   auto archive = OpenArchive(operands[0], error);
   if (!archive) return error;
@@ -245,7 +338,7 @@ int Extract(const std::vector<std::string>& args) {
       // The program finds only the first member of a name; a later one would overwrite its file.
       if (!seen.insert(archive->Name(i)).second) {
         std::fprintf(stderr, "likoton-kit: note: member %d is a second %s, which the program never finds; skipped\n", i,
-                     archive->Name(i).c_str());
+                     Printable(archive->Name(i)).c_str());
         continue;
       }
       wanted.push_back(i);
@@ -253,26 +346,43 @@ int Extract(const std::vector<std::string>& args) {
   } else {
     for (std::size_t i = 1; i < operands.size(); ++i) {
       const int member = archive->FindMember(operands[i]);
-      if (member < 0) return KitError("'" + operands[i] + "': no such member");
+      if (member < 0) return KitError("'" + Printable(operands[i]) + "': no such member");
       wanted.push_back(member);
     }
   }
-  // Every member is checked and decoded before anything is written, so a bad one leaves no output behind.
+  // The names and the size of all that would be written come from the headers, before anything is decoded:
+  // many index entries may point at one member that claims a huge picture.
+  std::uint64_t total = 0;
   for (const int member : wanted) {
     const std::string& name = archive->Name(member);
-    // Names come from the file: one that is not a plain file name could write outside the directory.
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
-      return KitError("member " + std::to_string(member) + " has a name that is not a file name");
-    if (!DecodeMember(*archive, member)) return KitError(name + ": the member cannot be decoded");
+    if (!PlainFileName(name))
+      return KitError("member " + std::to_string(member) + " (" + Printable(name) +
+                      ") has a name that is not a file name");
+    const auto header = archive->MemberHeader(member);
+    if (!header) return KitError(name + ": the member lies outside the file");
+    total += ExtractedFileBytes(*header);
+    if (total > maxOutput)
+      return KitError("the members would take more than " + std::to_string(maxOutput) +
+                      " bytes; nothing was written (--max-output BYTES allows more)");
   }
-  std::error_code created;
-  std::filesystem::create_directories(output, created);
-  if (created) return KitError("cannot create the directory '" + output + "'");
+  // Every member is decoded before anything is written, so a bad one leaves no output behind; one at a
+  // time, so that memory holds one picture.
+  for (const int member : wanted) {
+    std::string problem;
+    if (!DecodeMember(*archive, member, problem)) return KitError(archive->Name(member) + ": " + problem);
+  }
+  ExtractOutput written;
+  std::error_code made;
+  if (!written.MakeDirectory(output, made))
+    return KitError("cannot create the directory '" + output + "': " + made.message());
   for (const int member : wanted) {
     const std::string path = (std::filesystem::path(output) / archive->Name(member)).string();
-    const auto image = DecodeMember(*archive, member);
-    if (!image || !WriteBmpFile(path, *image)) return KitError("cannot write '" + path + "': " + LastFileError());
+    std::string problem;
+    const auto image = DecodeMember(*archive, member, problem);
+    if (!image) return KitError(archive->Name(member) + ": " + problem);
+    if (!written.Write(path, *image)) return KitError("cannot write '" + path + "': " + LastFileError());
   }
+  written.Done();
   return 0;
 }
 
