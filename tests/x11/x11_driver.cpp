@@ -140,7 +140,9 @@ int Drive(const std::vector<std::string>&) {
         "a double click arrives as down, up, double click, up");
 
   // SetCursorPos moves the real pointer to the place of the window's pixel.
-  SetCursorPos(30, 40);
+  TRect placed;
+  GetWindowRect(frame.GetHandle(), placed);
+  SetCursorPos(placed.left + 30, placed.top + 40);
   PumpUntil([] { return false; }, 100);
   Check(QCursor::pos() == origin + QPoint(30 * 2 + 1, 40 * 2 + 1), "SetCursorPos moves the X pointer");
 
@@ -153,6 +155,9 @@ int Drive(const std::vector<std::string>&) {
            QStringLiteral("1")});
   PumpUntil([&] { return host->position() == before + QPoint(40, 30); }, 3000);
   Check(host->position() == before + QPoint(40, 30), "dragging by WM_SYSCOMMAND 0xF012 moves the window");
+  TRect moved;
+  PumpUntil([&] { return GetWindowRect(frame.GetHandle(), moved) && moved == placed.Offset(20, 15); }, 3000);
+  Check(moved == placed.Offset(20, 15), "the window's rectangle follows the move, at the display scale");
 
   // A timer ticks in real time.
   const DWORD start = GetTickCount();

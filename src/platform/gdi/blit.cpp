@@ -253,6 +253,7 @@ bool TDC::BitBlt(int x, int y, int width, int height, const TDC& source, int sx,
   TDCState& d = State();
   const TDCState& s = source.State();
   if (!d.target || !s.target) return false;
+  if (s.beforeRead) s.beforeRead();
   BYTE pattern = 0;
   if (UsesPattern(code) && !PatternOf(*this, pattern)) return true;
   // Negative extents name the rectangle from the other corner, in source and destination alike.
@@ -291,6 +292,7 @@ bool TDC::StretchBlt(int x, int y, int width, int height, const TDC& source, int
   const TDCState& s = source.State();
   if (!d.target || !s.target) return false;
   if (sw == 0 || sh == 0) return false;
+  if (s.beforeRead) s.beforeRead();
   BYTE pattern = 0;
   if (UsesPattern(code) && !PatternOf(*this, pattern)) return true;
   // A negative extent on one side only mirrors; on both sides it only names the other corner.
@@ -434,6 +436,7 @@ COLORREF TDC::GetPixel(int x, int y) const {
   const TDCState& d = State();
   const TPoint p{x + d.origin.x, y + d.origin.y};
   if (!d.DrawableInTarget().Contains(p)) return CLR_INVALID;
+  if (d.beforeRead) d.beforeRead();
   const BYTE value = d.target.Pixel(p.x, p.y);
   if (d.Mono()) return value ? RGB(255, 255, 255) : RGB(0, 0, 0);
   return HardwareColor(value);

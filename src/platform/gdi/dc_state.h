@@ -44,6 +44,9 @@ struct TDCState {
 
   // Called after each drawing operation with the target rectangle it may have changed (never empty).
   std::function<void(const TRect& targetRect)> changed;
+  // Called before the target's pixels are read (as a source of a transfer, or by GetPixel): a screen DC
+  // brings the screen up to date here.
+  std::function<void()> beforeRead;
 
   // The area the DC may draw, in target coordinates: bounds within the target, within the clip.
   TRect DrawableInTarget() const;
@@ -57,3 +60,6 @@ struct TDCState {
 // TScreenDC draws on it and reads from it; the window layer composes the windows into it. A
 // TScreenDC takes the surface current at its construction.
 TBitmap& ScreenSurface();
+// What composes the windows into ScreenSurface() (set by the window layer): a screen DC calls it before
+// its pixels are read, so that it sees the screen as it is at that moment.
+void SetScreenComposer(std::function<void()> compose);

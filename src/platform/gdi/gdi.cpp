@@ -74,7 +74,10 @@ TBrush TBrush::Hollow() {
 
 namespace {
 TSize g_screenSize{640, 480};
+std::function<void()> g_screenComposer;
 } // namespace
+
+void SetScreenComposer(std::function<void()> compose) { g_screenComposer = std::move(compose); }
 
 TBitmap& ScreenSurface() {
   static TBitmap surface(g_screenSize.cx, g_screenSize.cy);
@@ -239,6 +242,9 @@ TScreenDC::TScreenDC() {
   TDCState& s = State();
   s.target = ScreenSurface();
   s.bounds = {0, 0, s.target.Width(), s.target.Height()};
+  s.beforeRead = [] {
+    if (g_screenComposer) g_screenComposer();
+  };
 }
 
 TBitmap CreateCompatibleBitmap(const TDC& dc, int width, int height) {

@@ -31,6 +31,18 @@ constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
 constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
 constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
 
+// number x numerator / denominator, rounded to the nearest (halves away from zero) from the exact
+// 64-bit product; -1 when the denominator is 0 or the result does not fit.
+constexpr int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  const std::int64_t product = std::int64_t{number} * numerator;
+  const bool negative = (product < 0) != (denominator < 0);
+  const std::int64_t a = product < 0 ? -product : product, b = denominator < 0 ? -std::int64_t{denominator} : denominator;
+  const std::int64_t q = (a + b / 2) / b;
+  if (q > 0x7FFFFFFF) return -1;
+  return int(negative ? -q : q);
+}
+
 struct TPoint {
   int x = 0, y = 0;
   friend bool operator==(const TPoint&, const TPoint&) = default;

@@ -31,7 +31,10 @@ void DrawWindow(const TWindowData& w, TBitmap& target, TPoint at, const TRect& c
   const TRect windowRect{at.x, at.y, at.x + w.rect.Width(), at.y + w.rect.Height()};
   const TRect inside = windowRect.Intersect(clip);
   if (inside.IsEmpty()) return;
-  if (w.style & (WS_BORDER | WS_CAPTION)) FillFrame(target, windowRect, inside, NearestHardwareIndex(RGB(0, 0, 0)));
+  if (w.dialogFrame)
+    DrawDialogFrame(w, target, at, inside);
+  else if (w.style & (WS_BORDER | WS_CAPTION))
+    FillFrame(target, windowRect, inside, NearestHardwareIndex(RGB(0, 0, 0)));
   const TRect client = w.ClientRectInWindow().Offset(at.x, at.y);
   if (ScrollBarVisible(w))
     DrawScrollBar(target, inside, ScrollBarRectInWindow(w).Offset(at.x, at.y), w.scroll, w.enabled);

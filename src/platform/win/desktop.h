@@ -84,6 +84,7 @@ struct TWindowData {
   HCURSOR cursor = IDC_ARROW;
   COLORREF background = 0xFFFFFF;
   bool isScrollControl = false;
+  bool dialogFrame = false; // a dialog box: the layer draws its frame and caption bar
 
   // The live window.
   HWND handle = 0;
@@ -208,6 +209,14 @@ void DrawScrollBar(TBitmap& target, const TRect& clip, const TRect& barOnTarget,
 // of the bar (non-client: the owner's window rectangle; control: its client area).
 void ScrollBarMouse(HWND hwnd, UINT message, TPoint pointInBar);
 void CancelScrollTracking();
+
+// Dialog boxes (dialog.cpp): the frame's width on each side and the caption bar's height below it
+// (with its bottom line); the caption within the window rectangle; the frame and caption drawn with the
+// window rectangle at `at` of the target.
+inline constexpr int DialogFrameWidth = 4;
+inline constexpr int DialogCaptionHeight = 19;
+TRect DialogFrameCaption(const TWindowData& w);
+void DrawDialogFrame(const TWindowData& w, TBitmap& target, TPoint at, const TRect& clip);
 
 // Composition (compose.cpp): the top-level window with its children, window size.
 void ComposeTopLevel(HWND hwnd, TBitmap& frame);

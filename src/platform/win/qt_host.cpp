@@ -358,29 +358,47 @@ private:
     return {640, 480};
   }
 
-  // Size from our rectangle; position: a window without owner is centred on the screen the first time,
-  // an owned pop-up keeps its place relative to its owner's host window, and later moves by the program
-  // move the host window by as much.
-  void Place(THostWindow& host, const TWindowData& w, bool first) {
+  // Our screen is the primary screen at the display scale, so a window's rectangle is where its host
+  // window lies. Size from our rectangle; position: a window without owner is centred on the screen the
+  // first time and its rectangle follows; any other placement puts the host window where the rectangle
+  // says. Moves that the user makes through the windowing system come back through Moved.
+  void Place(THostWindow& host, TWindowData& w, bool first) {
     const int scale = Scale();
     host.resize(std::max(1, w.rect.Width() * scale), std::max(1, w.rect.Height() * scale));
     const TPoint origin{w.rect.left, w.rect.top};
-    if (first) {
-      THostWindow* owner = HostOf(TopLevelOf(w.parent));
-      TWindowData* ownerData = owner ? Desktop().Find(owner->Handle()) : nullptr;
-      if (owner && ownerData) {
-        host.setTransientParent(owner);
-        host.setPosition(owner->position() +
-                         QPoint((origin.x - ownerData->rect.left) * scale, (origin.y - ownerData->rect.top) * scale));
-      } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (first && !HostOf(TopLevelOf(w.parent))) {
+      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
+        SetScreenSize(screen->geometry().width() / scale, screen->geometry().height() / scale);
         host.setPosition(area.center() - QPoint(host.width() / 2, host.height() / 2));
+        Moved(host);
       }
-    } else if (origin.x != host.virtualOrigin.x || origin.y != host.virtualOrigin.y) {
-      host.setPosition(host.position() +
-                       QPoint((origin.x - host.virtualOrigin.x) * scale, (origin.y - host.virtualOrigin.y) * scale));
+    } else if (first || origin.x != host.virtualOrigin.x || origin.y != host.virtualOrigin.y) {
+      if (first) host.setTransientParent(HostOf(TopLevelOf(w.parent)));
+      host.setPosition(ScreenOrigin() + QPoint(origin.x * scale, origin.y * scale));
+      host.virtualOrigin = origin;
     }
+  }
+
+public:
+  // The host window is where it is now: the window's rectangle follows.
+  void Moved(THostWindow& host) {
+    TWindowData* w = Desktop().Find(host.Handle());
+    if (!w) return;
+    const int scale = Scale();
+    const QPoint p = host.position() - ScreenOrigin();
+    auto floorDiv = [scale](int v) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); };
+    const TPoint origin{floorDiv(p.x()), floorDiv(p.y())};
     host.virtualOrigin = origin;
+    if (origin.x == w->rect.left && origin.y == w->rect.top) return;
+    w->rect = w->rect.Offset(origin.x - w->rect.left, origin.y - w->rect.top);
+    MarkDirty();
+  }
+
+private:
+  static QPoint ScreenOrigin() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().topLeft() : QPoint();
   }
 
   QElapsedTimer clock_;
@@ -403,6 +421,9 @@ bool THostWindow::event(QEvent* event) {
   }
   case QEvent::Expose:
     MarkDirty();
+    break;
+  case QEvent::Move:
+    host_.Moved(*this);
     break;
   default:
     break;

@@ -131,7 +131,14 @@ bool TranslateInput(const TInputEvent& event, DWORD time, MSG& out) {
     SendMessage(target.hwnd, WM_SETCURSOR, target.hwnd, MAKELPARAM(hit, WORD(message)));
     if (!IsWindow(target.hwnd)) return false;
   }
-  if (target.onBorder) return false;
+  if (target.onBorder) {
+    // A press on a dialog's caption bar moves the dialog, as the system does.
+    const TWindowData* w = desktop.Find(target.hwnd);
+    if (w && w->dialogFrame && event.kind == TInputEvent::Down && event.button == 0 &&
+        DialogFrameCaption(*w).Offset(w->rect.left, w->rect.top).Contains(event.screen))
+      desktop.Host().StartSystemMove(target.hwnd);
+    return false;
+  }
   if (target.onScrollBar) {
     if (event.kind == TInputEvent::Down && event.button == 0)
       ScrollBarMouse(target.hwnd, WM_LBUTTONDOWN, BarPoint(target.hwnd, event.screen));
@@ -223,6 +230,7 @@ bool TakeMessage(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
 TDesktop::TDesktop() {
   // The window that handles a message when the hardware palette changes is the one that realised.
   SetPaletteChangedHandler([] { BroadcastPaletteChanged(HandlingWindow()); });
+  SetScreenComposer([] { ComposeScreen(ScreenSurface()); });
 }
 
 TDesktop& Desktop() {

@@ -194,6 +194,13 @@ void DefaultPaint(TWindowData& w) {
 // ---- TWindowData ---------------------------------------------------------------------------
 
 TRect TWindowData::ClientRectInWindow() const {
+  if (dialogFrame) {
+    TRect r{DialogFrameWidth, DialogFrameWidth + DialogCaptionHeight, rect.Width() - DialogFrameWidth,
+            rect.Height() - DialogFrameWidth};
+    r.right = std::max(r.right, r.left);
+    r.bottom = std::max(r.bottom, r.top);
+    return r;
+  }
   const int border = (style & (WS_BORDER | WS_CAPTION)) ? kBorderWidth : 0;
   const int bar = ScrollBarVisible(*this) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   TRect r{border, border, rect.Width() - border - bar, rect.Height() - border};
