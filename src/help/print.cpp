@@ -128,9 +128,9 @@ void PrintStripe(TPrintDC& dc, const TDibBlock& block, const TRect& d, const TRe
     dc.SetDIBitsToDevice(c.left, c.top, c.Width(), c.Height(), sx0, height - sy1, 0, height, block.pixels.data(),
                          block.pixels.size(), block.header, block.colors.data(), block.colors.size(), DIB_RGB_COLORS);
   else
-    dc.StretchDIBits(c.left, c.top, c.Width(), c.Height(), sx0, height - sy1, sx1 - sx0, sy1 - sy0,
-                     block.pixels.data(), block.pixels.size(), block.header, block.colors.data(), block.colors.size(),
-                     DIB_RGB_COLORS, SRCCOPY);
+    dc.StretchDIBits(c.left, c.top, c.Width(), c.Height(), sx0, height - sy1, sx1 - sx0, sy1 - sy0, block.pixels.data(),
+                     block.pixels.size(), block.header, block.colors.data(), block.colors.size(), DIB_RGB_COLORS,
+                     SRCCOPY);
   SendMessage(PrintState.progressBox, PM_PRINTPROGRESS, WPARAM(MulDiv(c.bottom, 100, d.bottom)), 0);
 }
 

@@ -37,7 +37,8 @@ constexpr int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) return -1;
   const std::int64_t product = std::int64_t{number} * numerator;
   const bool negative = (product < 0) != (denominator < 0);
-  const std::int64_t a = product < 0 ? -product : product, b = denominator < 0 ? -std::int64_t{denominator} : denominator;
+  const std::int64_t a = product < 0 ? -product : product,
+                     b = denominator < 0 ? -std::int64_t{denominator} : denominator;
   const std::int64_t q = (a + b / 2) / b;
   if (q > 0x7FFFFFFF) return -1;
   return int(negative ? -q : q);

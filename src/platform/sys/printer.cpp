@@ -263,8 +263,15 @@ int TPrintDC::Transfer(const TRect& destination, int sx, int sy, int sw, int sh,
     return 0;
   if (destination.IsEmpty() || sw <= 0 || sh <= 0 || sw > MaxSide || sh > MaxSide || (long long)sw * sh > MaxPixels)
     return 0;
-  TDibSource dib{bits, bits ? bitsSize : 0, colors, colors ? colorCount : 0, int(header.biWidth), int(header.biHeight),
-                 startScan, std::max(numScans, 0), (std::size_t(header.biWidth) + 3) / 4 * 4};
+  TDibSource dib{bits,
+                 bits ? bitsSize : 0,
+                 colors,
+                 colors ? colorCount : 0,
+                 int(header.biWidth),
+                 int(header.biHeight),
+                 startScan,
+                 std::max(numScans, 0),
+                 (std::size_t(header.biWidth) + 3) / 4 * 4};
   TPrintedBlock block;
   block.destination = destination;
   block.width = sw;
@@ -282,8 +289,8 @@ int TPrintDC::SetDIBitsToDevice(int x, int y, int width, int height, int srcX, i
                                 const BYTE* bits, std::size_t bitsSize, const BITMAPINFOHEADER& header,
                                 const RGBQUAD* colors, std::size_t colorCount, UINT usage) {
   if (width <= 0 || height <= 0) return 0;
-  return Transfer({x, y, x + width, y + height}, srcX, srcY, width, height, startScan, numScans, bits, bitsSize,
-                  header, colors, colorCount, usage);
+  return Transfer({x, y, x + width, y + height}, srcX, srcY, width, height, startScan, numScans, bits, bitsSize, header,
+                  colors, colorCount, usage);
 }
 
 int TPrintDC::StretchDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh, const BYTE* bits,
@@ -309,16 +316,16 @@ bool PrintDlg(PRINTDLG& pd) {
 std::unique_ptr<TPrintDC> CreatePrinterDC(const TPrinterChoice& choice) {
   if (!QCoreApplication::instance()) return nullptr;
   if (choice.pdfFile.empty()) {
-    std::unique_ptr<TPrinterDevice> device = QueueDevice(
-        choice.queue.empty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(QString::fromStdString(choice.queue)));
+    std::unique_ptr<TPrinterDevice> device =
+        QueueDevice(choice.queue.empty() ? QPrinterInfo::defaultPrinter()
+                                         : QPrinterInfo::printerInfo(QString::fromStdString(choice.queue)));
     return device ? std::make_unique<TPrintDC>(std::move(device)) : nullptr;
   }
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setOutputFormat(QPrinter::PdfFormat);
   // Written beside the target and renamed over it once complete.
   const std::filesystem::path target(choice.pdfFile);
-  const std::filesystem::path partial =
-      target.parent_path() / ("." + target.filename().string() + ".part");
+  const std::filesystem::path partial = target.parent_path() / ("." + target.filename().string() + ".part");
   printer->setOutputFileName(QString::fromStdString(partial.string()));
   printer->setResolution(choice.resolution);
   printer->setPageSize(QPageSize(choice.letter ? QPageSize::Letter : QPageSize::A4));

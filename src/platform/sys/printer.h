@@ -90,14 +90,14 @@ public:
   int GetDeviceCaps(int index) const override;
 
   // The escapes, each with the result Escape gives: > 0 done, <= 0 failed (an SP_* code).
-  int QueryEscSupport(int escape) const;           // QUERYESCSUPPORT: non-zero when supported
-  int SetAbortProc(ABORTPROC proc);                // SETABORTPROC
-  int StartDoc(std::string_view documentName);     // STARTDOC
-  int NextBand(TRect& band);                       // NEXTBAND: the next band; an empty one ends the page
-  int BandInfo(BANDINFOSTRUCT& info);              // BANDINFO: what the band takes, answered in place
-  int EndPage();                                   // NEWFRAME: the page is complete
-  int EndDoc();                                    // ENDDOC: the document goes to the print service
-  int AbortDoc();                                  // ABORTDOC: the document is dropped
+  int QueryEscSupport(int escape) const;       // QUERYESCSUPPORT: non-zero when supported
+  int SetAbortProc(ABORTPROC proc);            // SETABORTPROC
+  int StartDoc(std::string_view documentName); // STARTDOC
+  int NextBand(TRect& band);                   // NEXTBAND: the next band; an empty one ends the page
+  int BandInfo(BANDINFOSTRUCT& info);          // BANDINFO: what the band takes, answered in place
+  int EndPage();                               // NEWFRAME: the page is complete
+  int EndDoc();                                // ENDDOC: the document goes to the print service
+  int AbortDoc();                              // ABORTDOC: the document is dropped
   bool Aborted() const { return job_ == TJob::Aborted; }
 
   // The DIB is an 8-bit BI_RGB bitmap, rows bottom-up, with `colorCount` colours (DIB_RGB_COLORS);
@@ -114,17 +114,17 @@ public:
   // neighbour (COLORONCOLOR), SRCCOPY. Returns the number of rows of the source, 0 when nothing was
   // drawn (negative extents, another raster operation or kind of DIB).
   int StretchDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh, const BYTE* bits,
-                    std::size_t bitsSize, const BITMAPINFOHEADER& header, const RGBQUAD* colors,
-                    std::size_t colorCount, UINT usage, DWORD rop);
+                    std::size_t bitsSize, const BITMAPINFOHEADER& header, const RGBQUAD* colors, std::size_t colorCount,
+                    UINT usage, DWORD rop);
 
 private:
   enum class TJob { Idle, Started, Aborted, Ended };
   bool GoOn(int code); // asks the abort procedure; false aborts the job
   void Drop();
   TPrintedPage& Page();
-  int Transfer(const TRect& destination, int sx, int sy, int sw, int sh, int startScan, int numScans,
-               const BYTE* bits, std::size_t bitsSize, const BITMAPINFOHEADER& header, const RGBQUAD* colors,
-               std::size_t colorCount, UINT usage);
+  int Transfer(const TRect& destination, int sx, int sy, int sw, int sh, int startScan, int numScans, const BYTE* bits,
+               std::size_t bitsSize, const BITMAPINFOHEADER& header, const RGBQUAD* colors, std::size_t colorCount,
+               UINT usage);
   int Escaped(int escape, int result) const;
 
   std::unique_ptr<TPrinterDevice> device_;
@@ -150,8 +150,8 @@ bool PrintDlg(PRINTDLG& pd);
 // A printer chosen by the tools: a named queue (empty: the default printer), or a PDF file.
 struct TPrinterChoice {
   std::string queue;
-  std::string pdfFile; // not empty: print into this PDF file (the whole paper is the printable area)
-  bool letter = false; // PDF: US Letter instead of A4
+  std::string pdfFile;  // not empty: print into this PDF file (the whole paper is the printable area)
+  bool letter = false;  // PDF: US Letter instead of A4
   int resolution = 300; // PDF: dots per inch
 };
 // A DC on that printer, or none when there is no such printer.

@@ -208,8 +208,7 @@ std::vector<HWND> TabStops(HWND dialog) {
   std::vector<HWND> stops;
   if (const TWindowData* d = Desktop().Find(dialog))
     for (HWND h : d->children)
-      if (const TWindowData* c = Desktop().Find(h);
-          c && (c->style & WS_TABSTOP) && c->visible && c->enabled)
+      if (const TWindowData* c = Desktop().Find(h); c && (c->style & WS_TABSTOP) && c->visible && c->enabled)
         stops.push_back(h);
   return stops;
 }

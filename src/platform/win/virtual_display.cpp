@@ -113,6 +113,20 @@ void TVirtualDisplay::DoubleClick(TPoint screen, TMouseButton button) {
   Click(screen, button);
 }
 
+void TVirtualDisplay::QueueClick(TPoint screen, TMouseButton button) {
+  QueueMouse(TInputEvent::Down, screen, button);
+  QueueMouse(TInputEvent::Up, screen, button);
+}
+
+void TVirtualDisplay::QueueKey(WPARAM virtualKey) {
+  for (const TInputEvent::Kind kind : {TInputEvent::KeyDown, TInputEvent::KeyUp}) {
+    TInputEvent e;
+    e.kind = kind;
+    e.key = virtualKey;
+    QueueInput(e);
+  }
+}
+
 void TVirtualDisplay::KeyDown(WPARAM virtualKey) {
   TInputEvent e;
   e.kind = TInputEvent::KeyDown;

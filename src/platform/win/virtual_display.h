@@ -52,6 +52,10 @@ public:
   void DoubleClick(TPoint screen, TMouseButton button = TMouseButton::Left); // two clicks
   void KeyDown(WPARAM virtualKey);
   void KeyUp(WPARAM virtualKey);
+  // The same input queued without dispatching it: it waits for the next loop that takes messages (a
+  // nested loop of the program, say).
+  void QueueClick(TPoint screen, TMouseButton button = TMouseButton::Left);
+  void QueueKey(WPARAM virtualKey); // down and up
   // The application gains or loses the activation (WM_ACTIVATEAPP, WM_ACTIVATE).
   void SetApplicationActive(bool active);
 
