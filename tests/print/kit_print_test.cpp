@@ -1,0 +1,124 @@
+// @file likoton-kit print: portraits of the demo kit into a PDF file, one page each, each at the page's
+// rectangle as the program places it; without a printer a clear refusal.
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int CanvasWidth = 272, CanvasHeight = 345;
+constexpr int Dpi = 100; // the pages as images; the PDF is made at 300 dpi
+
+struct TToolRun {
+  int exitCode;
+  std::string errors;
+};
+
+TToolRun RunKitTool(const QStringList& arguments, const QProcessEnvironment& environment) {
+  QProcess tool;
+  tool.setProcessEnvironment(environment);
+  tool.start(QStringLiteral(LIKOTON_KIT_TOOL), arguments);
+  tool.waitForFinished(60000);
+  return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardError().toStdString()};
+}
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::strcmp(ci, "true") == 0;
+}
+
+int Difference(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+TEST(KitPrint, PortraitsGoIntoAPdfOnePageEachAtTheRectangleOfThePage) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
+    if (InCi()) FAIL() << "pdftoppm is not installed";
+    GTEST_SKIP() << "pdftoppm is not installed";
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString kit = QStringLiteral(LIKOTON_KIT_DIR);
+  const QStringList portraits{kit + QStringLiteral("/collag/v00001.por"), kit + QStringLiteral("/collag/v00002.por")};
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+  // What the canvas shows of each portrait.
+  std::vector<QImage> expected;
+  for (int i = 0; i < 2; ++i) {
+    const QString png = dir.filePath(QStringLiteral("expected%1.png").arg(i));
+    const TToolRun render = RunKitTool(
+        {QStringLiteral("render"), portraits[i], QStringLiteral("--kit"), kit, QStringLiteral("-o"), png}, environment);
+    ASSERT_EQ(render.exitCode, 0) << render.errors;
+    expected.emplace_back(png);
+    ASSERT_EQ(expected.back().size(), QSize(CanvasWidth, CanvasHeight));
+  }
+
+  const QString pdf = dir.filePath(QStringLiteral("portraits.pdf"));
+  const TToolRun print = RunKitTool(
+      {QStringLiteral("print"), portraits[0], portraits[1], QStringLiteral("--kit"), kit, QStringLiteral("-o"), pdf},
+      environment);
+  ASSERT_EQ(print.exitCode, 0) << print.errors;
+  EXPECT_NE(print.errors.find("page 2 of 2"), std::string::npos) << print.errors;
+
+  QProcess pdftoppm;
+  pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"), pdf,
+                                              dir.filePath(QStringLiteral("page"))});
+  ASSERT_TRUE(pdftoppm.waitForFinished(30000));
+  ASSERT_EQ(pdftoppm.exitCode(), 0);
+  // The whole A4 paper is printable: at 300 dpi the rectangle is 0.4 inch from the left and 0.2 inch from
+  // the top, 0.6 inch narrower than the paper, as high as the portrait's proportions make it.
+  const QRect paper = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()).fullRectPixels(300);
+  const int left = 120, top = 60, width = paper.width() - 180, height = int(float(width) * 345.0f / 272.0f);
+  for (int i = 0; i < 2; ++i) {
+    const QImage page(dir.filePath(QStringLiteral("page-%1.png").arg(i + 1)));
+    ASSERT_FALSE(page.isNull()) << "page " << i + 1;
+    EXPECT_NEAR(page.width(), paper.width() * Dpi / 300, 2);
+    // Every portrait pixel whose neighbours share its colour is on the page at its place.
+    int checked = 0, wrong = 0;
+    for (int y = 1; y < CanvasHeight - 1; ++y)
+      for (int x = 1; x < CanvasWidth - 1; ++x) {
+        const QRgb c = expected[std::size_t(i)].pixel(x, y);
+        bool uniform = true;
+        for (int dy = -1; dy <= 1 && uniform; ++dy)
+          for (int dx = -1; dx <= 1 && uniform; ++dx)
+            uniform = expected[std::size_t(i)].pixel(x + dx, y + dy) == c;
+        if (!uniform) continue;
+        const int px = int((left + (x + 0.5) * width / CanvasWidth) * Dpi / 300);
+        const int py = int((top + (y + 0.5) * height / CanvasHeight) * Dpi / 300);
+        ++checked;
+        wrong += Difference(page.pixel(px, py), c) > 12;
+      }
+    EXPECT_GT(checked, CanvasWidth * CanvasHeight / 4);
+    EXPECT_LE(wrong, checked / 100) << "page " << i + 1 << ": " << wrong << " of " << checked << " pixels differ";
+  }
+  EXPECT_TRUE(QImage(dir.filePath(QStringLiteral("page-3.png"))).isNull()) << "one page per portrait";
+}
+
+TEST(KitPrint, WithoutADefaultPrinterOrFileItSaysSoAndPrintsNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("CUPS_SERVER"), dir.filePath(QStringLiteral("no-such-server")));
+  const QString kit = QStringLiteral(LIKOTON_KIT_DIR);
+  const TToolRun run = RunKitTool(
+      {QStringLiteral("print"), kit + QStringLiteral("/collag/v00001.por"), QStringLiteral("--kit"), kit}, environment);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("no default printer"), std::string::npos) << run.errors;
+  const TToolRun named =
+      RunKitTool({QStringLiteral("print"), kit + QStringLiteral("/collag/v00001.por"), QStringLiteral("--kit"), kit,
+                  QStringLiteral("--printer"), QStringLiteral("nowhere")},
+                 environment);
+  EXPECT_EQ(named.exitCode, 2);
+  EXPECT_NE(named.errors.find("no print queue 'nowhere'"), std::string::npos) << named.errors;
+}
+
+} // namespace
