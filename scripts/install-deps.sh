@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xclip xdotool x11-utils desktop-file-utils
   imagemagick # tests only: pictures as today's editors write them, for likoton-kit archive pack
   pipewire pipewire-pulse wireplumber dbus pulseaudio-utils
+  cups cups-filters poppler-utils # tests only: a private print server with a PDF queue, and its pages as images
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
