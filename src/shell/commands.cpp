@@ -5,9 +5,11 @@
 #include "editor/face_part.h"
 #include "editor/portrait_commands.h"
 #include "help/help.h"
+#include "help/print.h"
 #include "scenes/button.h"
 #include "scenes/collage.h"
 #include "scenes/sound.h"
+#include "scenes/string_table.h"
 #include "shell/frame.h"
 #include "shell/messages.h"
 #include "shell/startup.h"
@@ -99,6 +101,12 @@ LRESULT TMyFrameWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
   case 'j':
     ReleaseButtons(source, code, "l");
     CopyToClipboard(*canvas_);
+    break;
+  case 'k':
+    if (state == 1 && canvasReady) {
+      PrintPortrait(CanvasWindowHandle, ProgramModule, 0, 0, 272, 345, "Likoton");
+      SetButtonOff(code);
+    }
     break;
   case HelpCode:
     if (state == 1) {

@@ -7,6 +7,7 @@
 #include "help/help.h"
 #include "images/bmpfile.h"
 #include "platform/sys/files.h"
+#include "platform/sys/virtual_printer.h"
 #include "platform/win/virtual_display.h"
 #include "scenes/button.h"
 #include "scenes/collage.h"
@@ -225,6 +226,16 @@ TEST_F(TFrameTest, ClosingWithAChangedPortraitAsksOnceAndNoClosesWithoutSaving) 
             "\xE8\xE7\xEC\xE5\xED\xE5\xED\xE8\xFF?");
   EXPECT_FALSE(PortraitModified);
   EXPECT_FALSE(IsWindow(frame->GetHandle()));
+}
+
+TEST_F(TFrameTest, ThePrintButtonPrintsOnePageAndGoesOff) {
+  TVirtualPrinter printer;
+  ToMenu();
+  Command('r', 1);
+  display.Click(Centre(7));
+  display.Pump();
+  EXPECT_EQ(printer.Printed().size(), 1u);
+  EXPECT_EQ(Button(7).State(), 0);
 }
 
 TEST_F(TFrameTest, TheMusicButtonWithoutSceneMusicOpenOpensItFromItsStart) {
