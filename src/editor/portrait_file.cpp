@@ -54,7 +54,7 @@ bool DrawingNumberInRange(int category, int number) {
 }
 
 bool ReadPortraitFile(std::span<const std::uint8_t> file, bool check, TDrawingSource& drawings, TPortrait& parts,
-                      TPartBitmaps& bitmaps) {
+                      TPartBitmaps& bitmaps, std::vector<std::string>* missing) {
   const int reached = DecodePortraitRecords(file, parts);
   if (reached < 0) return false;
   for (int category = 0; category < reached; ++category) {
@@ -65,7 +65,11 @@ bool ReadPortraitFile(std::span<const std::uint8_t> file, bool check, TDrawingSo
     TBitmap& slot = bitmaps[std::size_t(category)];
     slot = MakeBlankBitmap(info.width, info.height, drawings.Palette());
     const TBitmap drawing = drawings.LoadPart(category, part.drawing);
-    if (drawing) CopyIntoBitmap(slot, drawings.Palette(), 0, 0, info.width, info.height, drawing, 0, 0);
+    if (drawing) {
+      CopyIntoBitmap(slot, drawings.Palette(), 0, 0, info.width, info.height, drawing, 0, 0);
+    } else if (missing) {
+      missing->push_back(DrawingPath(drawings.BaseDir(), category, part.drawing));
+    }
   }
   return true;
 }

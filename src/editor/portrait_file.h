@@ -28,9 +28,10 @@ bool DrawingNumberInRange(int category, int number);
 // Reads a portrait file into `parts` and loads the drawings of the present categories it names into
 // `bitmaps` (natural size; a drawing that cannot be loaded leaves a blank, white part). With `check`, drawing
 // numbers outside the category's range become 1 first. False for a file without "POR1", which changes
-// nothing. Categories that the file makes absent keep their bitmaps but are no longer drawn.
+// nothing. Categories that the file makes absent keep their bitmaps but are no longer drawn. `missing`, when
+// given, gets the path of each drawing that could not be loaded.
 bool ReadPortraitFile(std::span<const std::uint8_t> file, bool check, TDrawingSource& drawings, TPortrait& parts,
-                      TPartBitmaps& bitmaps);
+                      TPartBitmaps& bitmaps, std::vector<std::string>* missing = nullptr);
 // The first PortraitFileBytes of the file at a data path; none when it cannot be opened.
 std::optional<std::vector<std::uint8_t>> ReadPortraitBytes(const std::string& path);
 

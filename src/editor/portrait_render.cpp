@@ -20,10 +20,11 @@ TPalette LoadKitPalette(const std::string& baseDir, const std::string& archivePa
   return MakeDibPalette(header, archive.ColorTable());
 }
 
-std::optional<TBitmap> RenderPortrait(std::span<const std::uint8_t> file, TDrawingSource& drawings) {
+std::optional<TBitmap> RenderPortrait(std::span<const std::uint8_t> file, TDrawingSource& drawings,
+                                      std::vector<std::string>* missing) {
   TPortrait parts{};
   TPartBitmaps bitmaps;
-  if (!ReadPortraitFile(file, true, drawings, parts, bitmaps)) return std::nullopt;
+  if (!ReadPortraitFile(file, true, drawings, parts, bitmaps, missing)) return std::nullopt;
   TBitmap composed = CreateCompatibleBitmap(TScreenDC(), CanvasWidth, CanvasHeight);
   TBitmapDC dc(composed, drawings.Palette());
   ComposePortrait(dc, drawings.Palette(), {0, 0, CanvasWidth, CanvasHeight}, parts, bitmaps, -1);

@@ -14,5 +14,7 @@ TPalette LoadKitPalette(const std::string& baseDir, const std::string& archivePa
 
 // The portrait file's parts composed on a 272 x 345 bitmap: the same drawings, order, transparency and
 // stretching as the canvas, drawing numbers checked as loading a portrait checks them. None for a file
-// without "POR1".
-std::optional<TBitmap> RenderPortrait(std::span<const std::uint8_t> file, TDrawingSource& drawings);
+// without "POR1". `missing`, when given, gets the path of each drawing that could not be loaded (its part
+// is left blank).
+std::optional<TBitmap> RenderPortrait(std::span<const std::uint8_t> file, TDrawingSource& drawings,
+                                      std::vector<std::string>* missing = nullptr);

@@ -3,6 +3,7 @@
 #include "editor/portrait_compose.h"
 #include "editor_scene.h"
 #include "images/bmpfile.h"
+#include "platform/sys/files.h"
 
 #include <QImage>
 #include <QProcess>
@@ -114,6 +115,23 @@ TEST_F(RenderTool, BadInputIsAClearError) {
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.png")));
+}
+
+// A drawing that cannot be loaded is named, the run fails, and an older output stays as it was.
+TEST_F(RenderTool, ADrawingThatCannotBeLoadedFailsTheRun) {
+  const std::string out = dir.File("old.png");
+  WriteBytes(out, {'o', 'l', 'd'});
+  const std::string lips = DrawingPath(s.kit.BaseDir(), Lips, 2);
+  std::filesystem::remove(*ResolveDataPath(lips));
+  const std::string hair = *ResolveDataPath(DrawingPath(s.kit.BaseDir(), Hair, 5));
+  std::filesystem::remove(hair);
+  std::filesystem::create_directory(hair); // not a file
+  const TToolRun run = RunKitTool({"render", QString::fromStdString(portrait), "--kit",
+                                   QString::fromStdString(s.kit.BaseDir()), "-o", QString::fromStdString(out)});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find(lips + " cannot be loaded"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("2 of the portrait's drawings"), std::string::npos) << run.errors;
+  EXPECT_EQ(*ReadWholeFile(out, 100), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -103,8 +104,15 @@ int Render(const std::vector<std::string>& args) {
   const TPalette palette = LoadKitPalette(kitDir, archived ? archivePath : std::string());
   if (!palette) return KitError("no kit at '" + kitDir + "' (neither interfac/caption.bmp nor lkt.img)");
   TDrawingSource drawings(kitDir, palette, archived ? archivePath : std::string());
-  const auto composed = RenderPortrait(*file, drawings);
+  std::vector<std::string> missing;
+  const auto composed = RenderPortrait(*file, drawings, &missing);
   if (!composed) return KitError("'" + *portrait + "': not a portrait file");
+  // A part left blank is not the portrait: the output is not written, so an older one is not replaced by it.
+  for (const std::string& drawing : missing)
+    std::fprintf(stderr, "likoton-kit: render: the drawing %s cannot be loaded\n", drawing.c_str());
+  if (!missing.empty())
+    return KitError(std::to_string(missing.size()) + " of the portrait's drawings cannot be loaded from '" + kitDir +
+                    "'; nothing was written");
 
   const auto block = BlockFromDeviceBitmap(*composed, BI_RGB, 8, palette);
   const auto image = block ? Dib8FromBlock(*block) : std::nullopt;
