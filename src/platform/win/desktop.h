@@ -36,6 +36,8 @@ public:
   virtual void SetIcon(HWND hwnd, int iconId) = 0;
   // Where host window pixels lie: the integer scale of host windows.
   virtual int Scale() = 0;
+  // Takes in what has arrived from outside (input, window events) without waiting.
+  virtual void Poll() {}
 };
 
 // A raw mouse or key event from the host, turned into messages when it is taken from the queue.

@@ -224,6 +224,10 @@ public:
     return true;
   }
 
+  void Poll() override {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+
   void TopLevelChanged(HWND hwnd) override {
     TWindowData* w = Desktop().Find(hwnd);
     if (!w) return;

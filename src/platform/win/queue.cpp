@@ -298,8 +298,15 @@ void QueueInput(const TInputEvent& event) {
   desktop.queue.push_back(item);
 }
 
+// As in Windows, a PeekMessage that finds nothing yields: the screen is brought up to date and what the
+// windowing system has for us is taken in, so a loop of PeekMessage keeps the program shown and answering.
 bool PeekMessage(MSG& msg, HWND filter, UINT first, UINT last, UINT removeFlags) {
-  return TakeMessage(msg, filter, first, last, (removeFlags & PM_REMOVE) != 0);
+  const bool remove = (removeFlags & PM_REMOVE) != 0;
+  if (TakeMessage(msg, filter, first, last, remove)) return true;
+  TDesktop& desktop = Desktop();
+  if (desktop.dirty) desktop.Host().Present();
+  desktop.Host().Poll();
+  return TakeMessage(msg, filter, first, last, remove);
 }
 
 bool GetMessage(MSG& msg, HWND filter, UINT first, UINT last) {
