@@ -159,6 +159,24 @@ int Drive(const std::vector<std::string>&) {
   PumpUntil([&] { return GetWindowRect(frame.GetHandle(), moved) && moved == placed.Offset(20, 15); }, 3000);
   Check(moved == placed.Offset(20, 15), "the window's rectangle follows the move, at the display scale");
 
+  // A loop of PeekMessage alone, as the printer's abort procedure runs, takes in real input.
+  events.clear();
+  const QPoint leftNow = host->mapToGlobal(QPoint((20 + 10) * 2 + 1, (20 + 5) * 2 + 1));
+  QProcess clicker;
+  clicker.start(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(leftNow.x()), QString::number(leftNow.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
+  QElapsedTimer peeking;
+  peeking.start();
+  while (events.size() < 2 && peeking.elapsed() < 5000) {
+    MSG msg;
+    while (PeekMessage(msg, 0, 0, 0, PM_REMOVE))
+      DispatchMessage(msg);
+  }
+  clicker.waitForFinished(5000);
+  Check(events.size() >= 2 && events[0].hwnd == left.GetHandle() && events[0].msg == WM_LBUTTONDOWN,
+        "a loop of PeekMessage takes in a real click");
+
   // A timer ticks in real time.
   const DWORD start = GetTickCount();
   frame.SetTimer(1, 100);
