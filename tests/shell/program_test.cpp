@@ -153,6 +153,23 @@ TEST(ProgramStart, ReplayExitCodes) {
   EXPECT_EQ(missing.err.trimmed().toStdString(), "likoton: --replay takes the FILE of events");
 }
 
+TEST(ProgramStart, TheKitSheetShowsTheProgramsOwnScreensFromAReplay) {
+  QTemporaryDir dir;
+  const QString out = QDir(dir.path()).filePath(QStringLiteral("sheet"));
+  const TRun run = RunProgram(
+      QStringLiteral(LIKOTON_KIT_TOOL),
+      {QStringLiteral("sheet"), QStringLiteral("--kit"), QStringLiteral(LIKOTON_KIT_DIR), QStringLiteral("-o"), out},
+      dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  std::vector<QImage> screens;
+  for (const char* name : {"screen-title.png", "screen-menu.png", "screen-editor.png", "screen-help.png"}) {
+    screens.emplace_back(QDir(out).filePath(QString::fromLatin1(name)));
+    EXPECT_EQ(screens.back().size(), QSize(640, 480)) << name;
+  }
+  for (std::size_t i = 1; i < screens.size(); ++i)
+    EXPECT_NE(screens[i], screens[i - 1]) << "screen " << i << " shows what the one before it shows";
+}
+
 TEST(ProgramInstall, TheInstalledTreeHoldsTheProgramItsKitADesktopEntryAndAnIcon) {
   QTemporaryDir dir;
   QProcess install;

@@ -1,17 +1,20 @@
 // @file likoton-kit sheet: contact sheets of a kit for review, as PNG files: every drawing of each
 // category in a numbered grid, the reference pictures with their hot spots drawn over them, a dozen
-// random portraits composed at the default positions, and the title and menu screens as the interface
-// art makes them.
+// random portraits composed at the default positions, and the program's title, menu, editor and help
+// screens from a replay of the program.
 #include "commands.h"
 
 #include "catalogue.h"
 #include "editor/hot_spots.h"
 #include "images/bmpfile.h"
 #include "images/imgarc.h"
+#include "platform/sys/files.h"
 #include "portrait.h"
 #include "sheet.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QProcess>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -72,46 +75,47 @@ QImage ReferenceSheet(const TDib8& picture, const TCollHotSpots& spots) {
   return image;
 }
 
-// The kit's bitmap file at `name` in its own colours; an empty image when it cannot be read.
-QImage KitFileImage(const std::filesystem::path& kit, const char* name) {
-  const auto image = ReadBmp8((kit / name).string());
-  return image ? KitImageToQImage(*image) : QImage();
-}
-
-// The program's window as it looks with the kit: caption, the scene's background, the bottom panel and
-// the first-row buttons (pressed at `pressed`, on at `on` by their table row); for the menu scene also
-// the category buttons at their first frame and the first reference face in the picker.
-QImage ScreenSheet(const std::filesystem::path& kit, bool menu) {
-  QImage screen(640, 480, QImage::Format_RGB32);
-  screen.fill(Qt::black);
-  QPainter painter(&screen);
-  painter.drawImage(0, 0, KitFileImage(kit, "interfac/caption.bmp"));
-  painter.drawImage(0, 43, KitFileImage(kit, menu ? "collag/master.bmp" : "collag/titul.bmp"));
-  painter.drawImage(0, 388, KitFileImage(kit, "interfac/bottom.bmp"));
-  const QImage sheet = KitFileImage(kit, "interfac/king_btn.bmp");
-  struct Button {
-    int x, y, w, h, sx, sy;
-  };
-  // The first-row buttons, one of the toggles on and one button held down.
-  const Button buttons[] = {{25, 6, 22, 22, 580, 0},     {593, 6, 22, 22, 609, 25}, {105, 441, 56, 34, 72, 0},
-                            {162, 441, 64, 34, 509, 0},  {225, 441, 64, 34, 0, 0},  {288, 441, 64, 34, 0, 36},
-                            {351, 441, 64, 34, 0, 0},    {414, 441, 64, 34, 0, 0},  {477, 441, 58, 34, 316, 0},
-                            {571, 420, 67, 35, 461, 37}, {0, 420, 69, 35, 378, 37}};
-  for (const Button& b : buttons)
-    painter.drawImage(QPoint(b.x, b.y), sheet, QRect(b.sx, b.sy, b.w, b.h));
-  if (!menu) {
-    painter.drawImage(222, 43 + 129, KitFileImage(kit, "collag/eyes1.bmp"));
-  } else {
-    const char* strips[] = {"interfac/bteyes.bmp",  "interfac/btnose.bmp", "interfac/btlips.bmp",
-                            "interfac/btoval.bmp",  "interfac/bthair.bmp", "interfac/btsheja.bmp",
-                            "interfac/btsklad.bmp", "interfac/btears.bmp", "interfac/btbeard.bmp",
-                            "interfac/btmoust.bmp", "interfac/btglas.bmp", "interfac/btcap.bmp"};
-    for (int k = 0; k < 12; ++k)
-      painter.drawImage(QPoint(307 + (k % 6) * 44, k < 6 ? 310 : 348), KitFileImage(kit, strips[k]),
-                        QRect(k == 2 ? 70 : 0, 0, 35, 34));
-    painter.drawImage(QPoint(571, 310), KitFileImage(kit, "interfac/btetal.bmp"), QRect(0, 0, 35, 73));
+// The program's own screens on the kit, from a replay of a short session on its virtual display: the
+// title scene, the menu, the editor with a pair of eyes placed, and the help screen. The program lies
+// beside this tool.
+bool ProgramScreens(const std::filesystem::path& kit, const std::filesystem::path& out) {
+  const std::filesystem::path program =
+      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "likoton";
+  const std::filesystem::path script = std::filesystem::absolute(out / "screens.replay");
+  const auto shot = [&](const char* name) { return std::filesystem::absolute(out / name).string(); };
+  const std::string text = "# The session behind the screen-*.png pictures of likoton-kit sheet.\n"
+                           "5000 shot " +
+                           shot("screen-title.png") +
+                           "\n"
+                           "5000 click 320 35\n"
+                           "6000 shot " +
+                           shot("screen-menu.png") +
+                           "\n"
+                           "6000 click 325 325\n"
+                           "7000 dblclick 360 100\n"
+                           "7500 move 200 200\n"
+                           "8000 shot " +
+                           shot("screen-editor.png") +
+                           "\n"
+                           "8000 click 130 458\n"
+                           "9000 shot " +
+                           shot("screen-help.png") + "\n";
+  if (!WriteFileAtomically(script.string(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})) {
+    std::fprintf(stderr, "likoton-kit: sheet: cannot write %s\n", script.string().c_str());
+    return false;
   }
-  return screen;
+  QProcess replay;
+  replay.setProcessChannelMode(QProcess::ForwardedChannels);
+  replay.start(QString::fromStdString(program.string()),
+               {QStringLiteral("--replay"), QString::fromStdString(script.string()), QStringLiteral("--kit"),
+                QString::fromStdString(std::filesystem::absolute(kit).string())});
+  if (!replay.waitForStarted(10000) || !replay.waitForFinished(120000) || replay.exitStatus() != QProcess::NormalExit ||
+      replay.exitCode() != 0) {
+    std::fprintf(stderr, "likoton-kit: sheet: the replay of %s by %s failed\n", script.string().c_str(),
+                 program.string().c_str());
+    return false;
+  }
+  return true;
 }
 
 // Twelve portraits of random drawings (a fixed seed, so the sheet is the same every time).
@@ -171,8 +175,7 @@ int RunSheet(const std::vector<std::string>& args) {
     ok = Save(ReferenceSheet(*picture, spots), out / name) && ok;
   }
   ok = Save(ContactSheet(RandomPortraits(drawings), 1, 6), out / "portraits.png") && ok;
-  ok = Save(ScreenSheet(kit, false), out / "screen-title.png") && ok;
-  ok = Save(ScreenSheet(kit, true), out / "screen-menu.png") && ok;
+  ok = ProgramScreens(kit, out) && ok;
   return ok ? 0 : 1;
 }
 
