@@ -27,40 +27,73 @@ TEST(X11, TheQtSideShowsAndDeliversUnderARealXServer) {
   EXPECT_EQ(driver.exitCode(), 0) << output.toStdString();
 }
 
-TEST(X11, ASecondStartRaisesTheFirstCopysPopupAndEnds) {
-  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool"})
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-      GTEST_SKIP() << tool << " is not installed";
+namespace {
+
+// Runs `script` with sh under a fresh Xvfb, $0 being `program`, with the single-instance socket and the
+// configuration in the test's own directory; returns the output lines.
+QStringList RunUnderXvfb(const QString& script, const QString& program) {
   QTemporaryDir dir;
-  // The first copy starts, shows its frame with the pop-up and then brings the frame to the top, which
-  // takes the X focus; a second copy starts.
-  const QString script =
-      QStringLiteral("\"$0\" & first=$!\n"
-                     "timeout 20 xdotool search --sync --name '^Likoton test$' >/dev/null || exit 9\n"
-                     "sleep 1\n"
-                                    "echo \"before=$(xdotool getwindowfocus getwindowname)\"\n"
-                     "\"$0\"; echo \"second=$?\"\n"
-                     "sleep 0.5\n"
-                     "echo \"after=$(xdotool getwindowfocus getwindowname)\"\n"
-                     "wait $first; echo \"first=$?\"\n");
   QProcess run;
   run.setProcessChannelMode(QProcess::MergedChannels);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  environment.insert(QStringLiteral("TMPDIR"), dir.path()); // the single-instance socket is the test's own
+  environment.insert(QStringLiteral("TMPDIR"), dir.path());
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+  environment.remove(QStringLiteral("LIKOTON_KIT"));
   run.setProcessEnvironment(environment);
   run.start(QStringLiteral("xvfb-run"),
             {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("sh"),
-             QStringLiteral("-c"), script, QStringLiteral(LIKOTON_TEST_PROGRAM)});
-  ASSERT_TRUE(run.waitForStarted(10000));
-  ASSERT_TRUE(run.waitForFinished(60000)) << "the starts did not end";
-  const QStringList lines = QString::fromLocal8Bit(run.readAll()).split(QLatin1Char('\n'));
+             QStringLiteral("-c"), script, program});
+  if (!run.waitForStarted(10000) || !run.waitForFinished(60000)) {
+    run.kill();
+    run.waitForFinished();
+    return {QStringLiteral("the starts did not end")};
+  }
+  return QString::fromLocal8Bit(run.readAll()).split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TEST(X11, ASecondStartRaisesTheFirstCopysPopupAndEnds) {
+  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed";
+  // The first copy starts, shows its frame with the pop-up and then brings the frame to the top, which
+  // takes the X focus; a second copy starts.
+  const QStringList lines =
+      RunUnderXvfb(QStringLiteral("\"$0\" & first=$!\n"
+                                  "timeout 20 xdotool search --sync --name '^Likoton test$' >/dev/null || exit 9\n"
+                                  "sleep 1\n"
+                                  "echo \"before=$(xdotool getwindowfocus getwindowname)\"\n"
+                                  "\"$0\"; echo \"second=$?\"\n"
+                                  "sleep 0.5\n"
+                                  "echo \"after=$(xdotool getwindowfocus getwindowname)\"\n"
+                                  "wait $first; echo \"first=$?\"\n"),
+                   QStringLiteral(LIKOTON_TEST_PROGRAM));
   const std::string output = lines.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(lines.contains(QStringLiteral("before=Likoton test"))) << output;
-  EXPECT_TRUE(lines.contains(QStringLiteral("second=0"))) << output;
-  EXPECT_TRUE(lines.contains(QStringLiteral("raised"))) << output;
-  EXPECT_TRUE(lines.contains(QStringLiteral("after=popup"))) << output;
-  EXPECT_TRUE(lines.contains(QStringLiteral("first=0"))) << output;
+  for (const char* line : {"before=Likoton test", "second=0", "raised", "after=popup", "first=0"})
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+}
+
+TEST(X11, TheProgramOpensItsWindowASecondStartEndsAndTheExitButtonClosesIt) {
+  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed";
+  // After the opening sequence (about three seconds) the first-row buttons are there; a real click on
+  // the exit button (477, 441, 58 x 34) ends the program, which has nothing to save.
+  const QStringList lines = RunUnderXvfb(
+      QStringLiteral("\"$0\" --scale 1 & first=$!\n"
+                     "window=$(timeout 20 xdotool search --sync --name '^Likoton$' | head -n 1) || exit 9\n"
+                     "sleep 4\n"
+                     "\"$0\"; echo \"second=$?\"\n"
+                     "kill -0 $first && echo running\n"
+                     "eval $(xdotool getwindowgeometry --shell $window)\n"
+                     "echo \"size=${WIDTH}x${HEIGHT}\"\n"
+                     "xdotool mousemove $((X + 505)) $((Y + 458)) click 1\n"
+                     "wait $first; echo \"first=$?\"\n"),
+      QStringLiteral(LIKOTON_PROGRAM));
+  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
+  for (const char* line : {"second=0", "running", "size=640x480", "first=0"})
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
 }
