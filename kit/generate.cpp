@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 namespace {
 std::string FaceFileName(int face, const char* extension) {
@@ -30,7 +31,7 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (!WriteFileAtomically(path.string(), bytes)) {
-    error = "cannot write " + path.string();
+    error = "cannot write " + path.string() + ": " + LastFileError();
     return false;
   }
   return true;
@@ -64,10 +65,8 @@ bool WriteHelpScreen(const std::filesystem::path& out, const std::vector<KitBitm
   const auto help = KitHelpFile(LIKOTON_SERIF_REGULAR, LIKOTON_SERIF_BOLD, error);
   return help && WriteFile(out / KitHelpFileName, *help, error);
 }
-} // namespace
-
-bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
-  const std::filesystem::path out(options.outDir);
+// Every file of the kit written under `out`.
+bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& options, std::string& error) {
   const std::vector<std::vector<TDib8>> drawings = KitAllDrawings(options.threads);
   const KitDrawingLookup lookup = [&](int category, int number) -> const TDib8* {
     if (category < 0 || category >= PartCategoryCount) return nullptr;
@@ -123,5 +122,49 @@ bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
       if (!WriteFile(path, EncodeBmpFile(member.image), error)) return false;
     }
   }
+  return true;
+}
+
+// A new name beside `path` for a directory of the generator's own: short, so that it fits wherever the
+// target's name does.
+std::filesystem::path NameBeside(const std::filesystem::path& path, const char* kind) {
+  std::random_device random;
+  char name[32];
+  std::snprintf(name, sizeof name, ".lk%s%08x", kind, unsigned(random()));
+  return path.parent_path() / name;
+}
+
+} // namespace
+
+bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
+  // The kit is built in a directory beside the target and put in its place only when complete, so that
+  // an interrupted or failed run never leaves a directory that looks like a kit.
+  std::filesystem::path target = std::filesystem::absolute(options.outDir).lexically_normal();
+  if (!target.has_filename()) target = target.parent_path();
+  std::error_code ec;
+  std::filesystem::create_directories(target.parent_path(), ec);
+  const std::filesystem::path building = NameBeside(target, "new");
+  if (!std::filesystem::create_directory(building, ec)) {
+    error = "cannot create " + building.string() + ": " + ec.message();
+    return false;
+  }
+  if (!WriteKitFiles(building, options, error)) {
+    std::filesystem::remove_all(building, ec);
+    return false;
+  }
+  // An old kit is moved aside first (a directory can only be renamed over an empty one), and back when
+  // the new one cannot take its place.
+  const std::filesystem::path old = NameBeside(target, "old");
+  const bool replacing = std::filesystem::exists(target, ec);
+  if (replacing) std::filesystem::rename(target, old, ec);
+  if (!ec) std::filesystem::rename(building, target, ec);
+  if (ec) {
+    error = "cannot put the kit in place at " + target.string() + ": " + ec.message();
+    std::error_code ignored;
+    if (replacing && !std::filesystem::exists(target, ignored)) std::filesystem::rename(old, target, ignored);
+    std::filesystem::remove_all(building, ignored);
+    return false;
+  }
+  if (replacing) std::filesystem::remove_all(old, ec);
   return true;
 }

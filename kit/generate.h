@@ -10,8 +10,9 @@ struct KitGenerateOptions {
 };
 
 // Writes lkt.img, the fonts with their licence, collag/v000NN.hsp and .por, the interface art
-// (interfac/) and the sounds (sound/); with `loose` also PARTnn/vccnnn.bmp. Every file goes through a
-// temporary file. False with `error` set on failure.
+// (interfac/) and the sounds (sound/); with `loose` also PARTnn/vccnnn.bmp. The kit is built in a
+// directory beside `outDir` and renamed over it only when complete. False with `error` set on failure,
+// leaving `outDir` as it was.
 bool GenerateKit(const KitGenerateOptions& options, std::string& error);
 
 // The font files copied into the kit: the program font, regular and bold, and their licence.

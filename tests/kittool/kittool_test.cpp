@@ -501,3 +501,48 @@ TEST_F(KitToolTest, AFailedExtractLeavesNoDirectoryItMade) {
   EXPECT_TRUE(Exists("disk/kept.bmp"));
   ::umount(disk.c_str());
 }
+
+// The entries of a directory whose names start with ".lk": the tool's temporary files and directories.
+int TemporaryEntries(const std::string& directory) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    count += entry.path().filename().string().starts_with(".lk") ? 1 : 0;
+  return count;
+}
+
+// The kit is built beside the target and renamed over it when complete: an old kit is replaced whole, and
+// a run that cannot finish leaves nothing that looks like a kit.
+TEST_F(KitToolTest, GenerateReplacesTheKitOnlyWhenComplete) {
+  ASSERT_TRUE(std::filesystem::create_directories(Path("kit/old")));
+  ASSERT_TRUE(WriteFileAtomically(Path("kit/stray.txt"), std::vector<BYTE>{'x'}));
+  const TRun run = Kit({"generate", "--out", Q("kit"), "--threads", "2"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Exists("kit/lkt.img"));
+  EXPECT_FALSE(Exists("kit/stray.txt"));
+  EXPECT_EQ(TemporaryEntries(Path("")), 0);
+
+  ASSERT_TRUE(WriteFileAtomically(Path("plain"), std::vector<BYTE>{'x'}));
+  const TRun blocked = Kit({"generate", "--out", Q("plain/kit")});
+  EXPECT_EQ(blocked.code, 2);
+  EXPECT_FALSE(blocked.err.empty());
+  EXPECT_EQ(*ReadWholeFile(Path("plain"), 10), std::vector<BYTE>{'x'});
+  EXPECT_EQ(TemporaryEntries(Path("")), 0);
+}
+
+// Sheets are written through temporary files: on a full disk (a small tmpfs, as root) an older sheet stays
+// whole, the run fails, and no temporary file is left.
+TEST_F(KitToolTest, SheetOnAFullDiskKeepsTheOldSheets) {
+  const std::string disk = Path("disk");
+  ASSERT_TRUE(std::filesystem::create_directory(disk));
+  if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=32k") != 0)
+    GTEST_SKIP() << "needs root to mount a small tmpfs";
+  const std::vector<BYTE> good = {'g', 'o', 'o', 'd'};
+  ASSERT_TRUE(WriteFileAtomically(disk + "/PART01.png", good));
+  const TRun run = Kit({"sheet", "--kit", LIKOTON_KIT_DIR, "-o", Q("disk")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  const auto kept = ReadWholeFile(disk + "/PART01.png", 1 << 20);
+  EXPECT_TRUE(kept == good || (kept && kept->size() > 1000)) << "a sheet is either the old one or a whole new one";
+  EXPECT_EQ(TemporaryEntries(disk), 0);
+  ::umount(disk.c_str());
+}

@@ -12,6 +12,7 @@
 #include "portrait.h"
 #include "sheet.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QProcess>
@@ -44,9 +45,19 @@ private:
   std::map<std::string, std::optional<TDib8>> cache_;
 };
 
+// Encoded in memory and written through a temporary file, so that a failed write leaves an older sheet
+// whole.
 bool Save(const QImage& image, const std::filesystem::path& path) {
-  if (image.save(QString::fromStdString(path.string()), "PNG")) return true;
-  std::fprintf(stderr, "likoton-kit: sheet: cannot write %s\n", path.string().c_str());
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) {
+    std::fprintf(stderr, "likoton-kit: sheet: cannot encode %s\n", path.string().c_str());
+    return false;
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(encoded.constData());
+  if (WriteFileAtomically(path.string(), std::span(bytes, std::size_t(encoded.size())))) return true;
+  std::fprintf(stderr, "likoton-kit: sheet: cannot write %s: %s\n", path.string().c_str(), LastFileError().c_str());
   return false;
 }
 
