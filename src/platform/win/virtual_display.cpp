@@ -3,9 +3,11 @@
 #include "platform/win/virtual_display.h"
 
 #include "platform/gdi/dc_state.h"
+#include "platform/sys/files.h"
 #include "platform/sys/wave_internal.h"
 #include "platform/win/desktop.h"
 
+#include <QBuffer>
 #include <QImage>
 
 namespace {
@@ -180,7 +182,13 @@ bool TVirtualDisplay::SaveScreen(const std::string& pngPath) const {
       const PALETTEENTRY& e = hardware[screen.Pixel(x, y)];
       image.setPixel(x, y, qRgb(e.peRed, e.peGreen, e.peBlue));
     }
-  return image.save(QString::fromStdString(pngPath), "PNG");
+  // Through a temporary file, so that a failed write leaves an older picture whole.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return false;
+  return WriteFileAtomically(
+      pngPath, std::span(reinterpret_cast<const std::uint8_t*>(encoded.constData()), std::size_t(encoded.size())));
 }
 
 HCURSOR TVirtualDisplay::ShownCursor() const { return Desktop().cursor; }
