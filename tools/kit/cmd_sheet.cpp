@@ -1,15 +1,18 @@
 // @file likoton-kit sheet: contact sheets of a kit for review, as PNG files: every drawing of each
 // category in a numbered grid, the reference pictures with their hot spots drawn over them, a dozen
-// random portraits composed at the default positions, and the program's title, menu, editor and help
-// screens from a replay of the program.
+// random portraits composed at the default positions, and the program's own screens, shot by its replay
+// mode: the title scene while its pictures are revealed, the menu scene, the editor on several
+// categories and the reference faces, the help screen on each page.
 #include "commands.h"
 
 #include "catalogue.h"
 #include "editor/hot_spots.h"
+#include "help/help.h"
 #include "images/bmpfile.h"
 #include "images/imgarc.h"
 #include "platform/sys/files.h"
 #include "portrait.h"
+#include "scenes/button_table.h"
 #include "sheet.h"
 
 #include <QBuffer>
@@ -86,42 +89,94 @@ QImage ReferenceSheet(const TDib8& picture, const TCollHotSpots& spots) {
   return image;
 }
 
-// The program's own screens on the kit, from a replay of a short session on its virtual display: the
-// title scene, the menu, the editor with a pair of eyes placed, and the help screen. The program lies
-// beside this tool.
+// A help page button's centre on the screen: the help screen opens at (42, 42) of the frame with a
+// one-pixel border, and its description gives each page button's script.
+std::optional<TPoint> HelpPageButtonCentre(int page) {
+  const auto description = TScriptFile::Open(HelpDescriptionFile);
+  if (!description) return std::nullopt;
+  const THelpDescription help = ReadHelpDescription(*description);
+  const auto script = TScriptFile::Open(help.pageButtonScript[std::size_t(page - 1)]);
+  if (!script) return std::nullopt;
+  const TBUTTONSCRIPT button = ReadButtonScript(*script);
+  return TPoint{42 + 1 + button.X + button.W / 2, 42 + 1 + button.Y + button.H / 2};
+}
+
+// The centre of a row of the program's button table.
+std::string CentreOf(int slot) {
+  const BTNDEF& b = ProgramButtons[std::size_t(slot)];
+  return std::to_string(b.X + b.W / 2) + " " + std::to_string(b.Y + b.H / 2);
+}
+
+// The replay that shows the program's screens: the title scene while its pictures are revealed, the
+// menu scene, the editor on several categories with a drawing of each placed, the reference faces, and
+// the help screen on each page. Shots are written into `out`.
+std::string ScreensReplay(const std::filesystem::path& out) {
+  std::string text = "# The session behind the screen-*.png pictures of likoton-kit sheet.\n";
+  int time = 0;
+  auto at = [&](int ms, const std::string& event) {
+    time = ms;
+    text += std::to_string(time) + " " + event + "\n";
+  };
+  auto shot = [&](int ms, const std::string& name) { at(ms, "shot " + (out / ("screen-" + name + ".png")).string()); };
+  // Each title picture takes about 1.35 s: shots halfway through three effects and one picture whole.
+  shot(1000, "title");
+  shot(2050, "title-2");
+  shot(2800, "title-whole");
+  shot(3550, "title-3");
+  at(4400, "click 320 200"); // ends the intro: the menu scene follows
+  shot(5000, "menu");
+  // A drawing of each category is placed by a double click in the picker.
+  const struct {
+    int slot;
+    const char* name;
+  } categories[] = {{11, "editor"}, {12, "editor-nose"}, {15, "editor-hair"}, {21, "editor-glasses"}};
+  for (const auto& category : categories) {
+    at(time + 200, "click " + CentreOf(category.slot));
+    at(time + 600, "dblclick 360 100");
+    at(time + 300, "move 200 200");
+    shot(time + 500, category.name);
+  }
+  at(time + 200, "click " + CentreOf(23)); // the reference faces
+  shot(time + 800, "reference");
+  at(time + 200, "click " + CentreOf(2)); // the help button
+  shot(time + 800, "help");
+  for (int page = 2; page <= 3; ++page)
+    if (const auto centre = HelpPageButtonCentre(page)) {
+      at(time + 200, "click " + std::to_string(centre->x) + " " + std::to_string(centre->y));
+      shot(time + 800, "help-" + std::to_string(page));
+    }
+  return text;
+}
+
+// Runs the program beside this tool in its replay mode on `kit`, with its settings kept in a scratch
+// directory, and writes the screens and their session (screens.replay) into `out`.
 bool ProgramScreens(const std::filesystem::path& kit, const std::filesystem::path& out) {
   const std::filesystem::path program =
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "likoton";
+  // The help page buttons are read from the kit's own description.
+  const std::string previous = GetCurrentDir();
+  SetCurrentDir(kit.string());
+  const std::string replay = ScreensReplay(std::filesystem::absolute(out));
+  SetCurrentDir(previous);
   const std::filesystem::path script = std::filesystem::absolute(out / "screens.replay");
-  const auto shot = [&](const char* name) { return std::filesystem::absolute(out / name).string(); };
-  const std::string text = "# The session behind the screen-*.png pictures of likoton-kit sheet.\n"
-                           "5000 shot " +
-                           shot("screen-title.png") +
-                           "\n"
-                           "5000 click 320 35\n"
-                           "6000 shot " +
-                           shot("screen-menu.png") +
-                           "\n"
-                           "6000 click 325 325\n"
-                           "7000 dblclick 360 100\n"
-                           "7500 move 200 200\n"
-                           "8000 shot " +
-                           shot("screen-editor.png") +
-                           "\n"
-                           "8000 click 130 458\n"
-                           "9000 shot " +
-                           shot("screen-help.png") + "\n";
-  if (!WriteFileAtomically(script.string(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})) {
+  if (!WriteFileAtomically(script.string(), {reinterpret_cast<const std::uint8_t*>(replay.data()), replay.size()})) {
     std::fprintf(stderr, "likoton-kit: sheet: cannot write %s\n", script.string().c_str());
     return false;
   }
-  QProcess replay;
-  replay.setProcessChannelMode(QProcess::ForwardedChannels);
-  replay.start(QString::fromStdString(program.string()),
-               {QStringLiteral("--replay"), QString::fromStdString(script.string()), QStringLiteral("--kit"),
-                QString::fromStdString(std::filesystem::absolute(kit).string())});
-  if (!replay.waitForStarted(10000) || !replay.waitForFinished(120000) || replay.exitStatus() != QProcess::NormalExit ||
-      replay.exitCode() != 0) {
+  std::error_code ec;
+  const std::filesystem::path settings = std::filesystem::absolute(out / ".settings");
+  std::filesystem::create_directories(settings, ec);
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CONFIG_HOME", QString::fromStdString(settings.string()));
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::ForwardedChannels);
+  run.start(QString::fromStdString(program.string()),
+            {QStringLiteral("--replay"), QString::fromStdString(script.string()), QStringLiteral("--kit"),
+             QString::fromStdString(std::filesystem::absolute(kit).string())});
+  const bool finished = run.waitForStarted(10000) && run.waitForFinished(120000);
+  std::filesystem::remove_all(settings, ec);
+  if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
     std::fprintf(stderr, "likoton-kit: sheet: the replay of %s by %s failed\n", script.string().c_str(),
                  program.string().c_str());
     return false;
