@@ -401,24 +401,27 @@ void CaseFile(QPainter& g, int) {
   g.drawLine(QPointF(36, 37), QPointF(70, 37));
 }
 
-void ScanLine(QPainter& g, int) {
-  QLinearGradient beam(QPointF(0, 0), QPointF(0, 6));
-  beam.setColorAt(0.0, QColor(120, 240, 220, 0));
-  beam.setColorAt(0.5, QColor(150, 255, 230, 230));
-  beam.setColorAt(1.0, QColor(120, 240, 220, 0));
-  g.fillRect(QRectF(0, 0, PickerArea.width(), 6), beam);
+// A glow that runs down the console's vent slits beside the monitor.
+constexpr QRect VentScanArea(616, 58, 20, 78);
+void ScanLight(QPainter& g, int) {
+  QLinearGradient glow(QPointF(0, 0), QPointF(VentScanArea.width(), 0));
+  glow.setColorAt(0.0, QColor(120, 240, 220, 40));
+  glow.setColorAt(0.5, QColor(150, 255, 230, 240));
+  glow.setColorAt(1.0, QColor(120, 240, 220, 40));
+  g.fillRect(QRectF(0, 0, VentScanArea.width(), 4), glow);
 }
 
+// A note pinned to the console, in the column right of the editor's windows.
 void Memo(QPainter& g, int) {
   g.setPen(QPen(QColor(160, 140, 60), 1));
   g.setBrush(QColor(250, 236, 140));
-  g.drawRect(QRectF(4.5, 6.5, 74, 54));
+  g.drawRect(QRectF(2.5, 5.5, 22, 32));
   g.setPen(QPen(QColor(120, 110, 80), 1.0));
   for (int i = 0; i < 4; ++i)
-    g.drawLine(QPointF(12, 22 + i * 9), QPointF(70 - (i % 2) * 14, 22 + i * 9));
+    g.drawLine(QPointF(6, 15 + i * 6), QPointF(21 - (i % 2) * 5, 15 + i * 6));
   g.setPen(Qt::NoPen);
   g.setBrush(QColor(190, 40, 36));
-  g.drawEllipse(QPointF(41, 9), 4, 4);
+  g.drawEllipse(QPointF(13.5, 7.5), 3, 3);
 }
 
 void Badge(QPainter& g, int) {
@@ -488,21 +491,22 @@ Scene MasterScene() {
                            .paint = PilotLamp,
                            .frames = 4,
                            .framePeriod = 6});
+  // Every object sits in the column right of the picker, clear of the editor's windows.
   std::vector<std::array<int, 3>> scan;
-  for (int y = PickerArea.top(); y <= PickerArea.bottom() - 6; y += 8)
-    scan.push_back({PickerArea.left(), y, 0});
+  for (int y = VentScanArea.top(); y <= VentScanArea.bottom() - 4; y += 4)
+    scan.push_back({VentScanArea.left(), y, 0});
   scene.objects.push_back({.name = "mscan",
-                           .what = "A scan line that runs down the empty monitor",
-                           .place = {PickerArea.left(), PickerArea.top(), PickerArea.width(), 6},
-                           .paint = ScanLine,
+                           .what = "A glow that runs down the vent slits",
+                           .place = {VentScanArea.left(), VentScanArea.top(), VentScanArea.width(), 4},
+                           .paint = ScanLight,
                            .stepPeriod = 1,
                            .path = scan});
   scene.objects.push_back({.name = "mmemo",
-                           .what = "A memo on the drawing board that shrinks away and removes itself",
-                           .place = {196, 22, 84, 64},
+                           .what = "A note on the console that shrinks away and removes itself",
+                           .place = {610, 276, 28, 40},
                            .paint = Memo,
                            .stepPeriod = 10,
-                           .path = ShrinkAway({196, 22}, 5, 24, 5, 3)});
+                           .path = ShrinkAway({610, 276}, 5, 24, 5, 3)});
   scene.objects.push_back({.name = "mbadge",
                            .what = "A badge whose hint tells how the editor works, with the hand cursor",
                            .place = {612, 200, 26, 30},

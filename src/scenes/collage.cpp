@@ -111,6 +111,8 @@ LRESULT TCollage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     ::SendMessage(Parent()->GetHandle(), PM_REGISTER, GetHandle(), PointerToLParam(this));
     music_.owner = GetHandle();
     StartSceneMusic(music_);
+    // A scene that runs no transition effect never hears the end of one: its objects appear at once.
+    if (effect_ == -1 || !IntroRunning) CreateObjectWindows();
     return result;
   }
   case WM_DESTROY:
@@ -206,9 +208,13 @@ void TCollage::Paint(TDC& dc, bool, const TRect& rect) {
                     palette_);
 }
 
-void TCollage::OnTransitionDone() {
+void TCollage::CreateObjectWindows() {
   for (const auto& object : objects_)
     if (object->GetHandle() == 0) object->Create();
+}
+
+void TCollage::OnTransitionDone() {
+  CreateObjectWindows();
   if (IntroRunning) {
     TitlePicture = (TitlePicture + 1) % int(EyeBitmaps.size());
     if (++effect_ > 9) effect_ = 2;

@@ -46,6 +46,7 @@ public:
 private:
   void ReadHeaderLine(char* line, int number);
   void CreateObjects();
+  void CreateObjectWindows(); // of the objects that have none yet, in list order
   void OnTransitionDone();
   void RemoveObject(const TCollObject* object);
   void SendToChildren(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -183,18 +183,32 @@ TEST_F(TSceneTest, ObjectsAppearOnlyFromTheLinesAfterTheHeader) {
   EXPECT_TRUE(s.Objects().empty());
 }
 
-TEST_F(TSceneTest, ObjectsAreCreatedWithoutAnEffectOnlyWhenATransitionEnds) {
+// Objects appear when the scene's transition effect ends; a scene that runs no effect (none in its script, or
+// the intro is over) shows them at once.
+TEST_F(TSceneTest, ObjectsAppearWhenTheTransitionEndsOrAtOnceWithoutOne) {
   kit.Picture("collag/obj.bmp", 20, 20, 30);
   kit.Text("collag/o.scr", ObjectScript("collag\\obj.bmp", "100, 100, 20, 20", "NUL", ""));
-  TCollage& s = MakeScene(SceneScript("collag\\back.bmp", "NUL", {"collag\\o.scr, 5, x", "NUL", "collag\\o.scr"}));
-  ASSERT_EQ(s.Objects().size(), 2u);
-  EXPECT_EQ(Object(0).GetHandle(), 0u);
-  s.SendMessage(PM_TRANSITIONDONE);
-  display.Advance(60);
-  EXPECT_NE(Object(0).GetHandle(), 0u);
-  EXPECT_EQ(Object(0).Attr.Id, 5);
-  EXPECT_EQ(Object(1).Attr.Id, 0);
-  EXPECT_EQ(ScenePixel(110, 110), 30);
+  const std::vector<std::string> objects = {"collag\\o.scr, 5, x", "NUL", "collag\\o.scr"};
+  const struct {
+    const char* effect;
+    bool intro, waits;
+  } cases[] = {{"2", true, true}, {"NUL", true, false}, {"2", false, false}, {"NUL", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.effect) + (c.intro ? " during the intro" : " after the intro"));
+    IntroRunning = c.intro;
+    TCollage& s = MakeScene(SceneScript("collag\\back.bmp", c.effect, objects));
+    ASSERT_EQ(s.Objects().size(), 2u);
+    EXPECT_EQ(Object(0).GetHandle() == 0u, c.waits);
+    s.SendMessage(PM_TRANSITIONDONE);
+    IntroRunning = false;
+    display.Advance(60);
+    EXPECT_NE(Object(0).GetHandle(), 0u);
+    EXPECT_EQ(Object(0).Attr.Id, 5);
+    EXPECT_EQ(Object(1).Attr.Id, 0);
+    EXPECT_EQ(ScenePixel(110, 110), 30);
+    StopTransition();
+    scene.reset();
+  }
 }
 
 TEST_F(TSceneTest, TheTitleCycleRunsEffectsAndPicturesInOrderUntilAClick) {

@@ -223,7 +223,8 @@ TEST(KitScenes, ScenesNameTheirBackgroundEffectAndLoopingMusic) {
 
 // Every scene object's strip holds its frames, it stays in the scene and never passes over another object
 // (a transparent one would show the background through it), and each scene has a transparent object, a
-// moving one, one that shrinks away and removes itself, and one with a hint and the hand cursor.
+// moving one, one that shrinks away and removes itself, and one with a hint and the hand cursor; the menu
+// scene's objects lie clear of the editor's windows.
 TEST(KitScenes, ObjectsFitTheirStripsAndShowEveryKindOfBehaviour) {
   for (const char* sceneScript : {"collag/titul.scr", "collag/master.scr"}) {
     const auto lines = ScriptLines(sceneScript);
@@ -269,6 +270,16 @@ TEST(KitScenes, ObjectsFitTheirStripsAndShowEveryKindOfBehaviour) {
       hintAndHand = hintAndHand || (object.header[4] != "NUL" && object.header[5] == "HANDCURS");
     }
     EXPECT_TRUE(transparent && moving && shrinksAway && hintAndHand) << sceneScript;
+    // The menu scene lies behind the editor: its objects keep clear of the canvas, the picker (or the
+    // reference faces) and the category buttons, in scene coordinates.
+    if (std::string(sceneScript) == "collag/master.scr") {
+      const Area editor[] = {{26, 0, 298, 345}, {308, 11, 605, 261}, {307, 267, 606, 340}};
+      for (std::size_t i = 0; i < areas.size(); ++i)
+        for (const Area& a : areas[i])
+          for (const Area& b : editor)
+            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                << "object " << i << " lies under the editor's window at " << b.left << ", " << b.top;
+    }
     for (std::size_t i = 0; i < areas.size(); ++i)
       for (std::size_t j = i + 1; j < areas.size(); ++j)
         for (const Area& a : areas[i])

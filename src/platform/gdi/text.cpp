@@ -34,6 +34,7 @@ QFont MakeQFont(const LOGFONT& lf, int pixelSize) {
   font.setUnderline(lf.lfUnderline);
   font.setKerning(false);
   font.setStyleStrategy(QFont::NoAntialias);
+  font.setHintingPreference(QFont::PreferFullHinting);
   return font;
 }
 
