@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +85,19 @@ TEST(SingleInstance, ALaterStartFindsTheFirstAndAsksItToRaise) {
   // With the first copy gone, the next start is the first again.
   EXPECT_FALSE(SignalRunningInstance(key, nullptr));
   StopInstanceListener();
+}
+
+TEST(SingleInstance, TheSocketLiesInTheUsersOwnRuntimeDirectory) {
+  QTemporaryDir runtime;
+  const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  const std::string key = "likoton-test-runtime-" + std::to_string(QCoreApplication::applicationPid());
+  EXPECT_FALSE(SignalRunningInstance(key, nullptr));
+  EXPECT_TRUE(QFileInfo::exists(
+      QDir(runtime.path()).filePath(QString::fromStdString(key) + QStringLiteral("-") + QString::number(getuid()))));
+  EXPECT_TRUE(SignalRunningInstance(key, nullptr));
+  StopInstanceListener();
+  qputenv("XDG_RUNTIME_DIR", previous);
 }
 
 } // namespace

@@ -48,8 +48,20 @@ QString FindProgram(const std::string& program, const std::vector<std::string>& 
 
 std::unique_ptr<QLocalServer> g_server;
 
+// The socket (and its lock) lie in the user's own runtime directory where there is one, so that no other
+// user can take the name first; else in the temporary directory, named by the user's id.
 QString InstanceName(const std::string& key) {
-  return QString::fromStdString(key) + QStringLiteral("-") + QString::number(getuid());
+  const QString name = QString::fromStdString(key) + QStringLiteral("-") + QString::number(getuid());
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  const QFileInfo runtimeDir(QString::fromLocal8Bit(runtime));
+  if (!runtime.isEmpty() && runtimeDir.isDir() && runtimeDir.ownerId() == getuid())
+    return QDir(runtimeDir.absoluteFilePath()).filePath(name);
+  return name;
+}
+
+QString LockFileName(const QString& instanceName) {
+  return (instanceName.contains(QLatin1Char('/')) ? instanceName : QDir::temp().filePath(instanceName)) +
+         QStringLiteral(".lock");
 }
 
 } // namespace
@@ -74,7 +86,7 @@ bool RunProgramAndWait(const std::string& program, const std::vector<std::string
 bool SignalRunningInstance(const std::string& key, std::function<void()> raise) {
   const QString name = InstanceName(key);
   // Two copies starting at once: the lock lets one of them check and listen at a time.
-  QLockFile lock(QDir::temp().filePath(name + QStringLiteral(".lock")));
+  QLockFile lock(LockFileName(name));
   lock.setStaleLockTime(10000);
   lock.tryLock(3000);
 

@@ -11,7 +11,8 @@
 // cannot be found or started.
 bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& searchDirs);
 
-// Single instance, per user and per `key`: the first copy listens on a local socket; a later copy
+// Single instance, per user and per `key`: the first copy listens on a local socket (in the user's own
+// runtime directory where there is one, else in the temporary directory); a later copy
 // finds it, asks it to raise its windows and leaves.
 //
 // Returns true when another copy runs: it has been asked to raise (its `raise` callback runs on its
