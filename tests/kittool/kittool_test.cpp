@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -545,4 +546,54 @@ TEST_F(KitToolTest, SheetOnAFullDiskKeepsTheOldSheets) {
   EXPECT_TRUE(kept == good || (kept && kept->size() > 1000)) << "a sheet is either the old one or a whole new one";
   EXPECT_EQ(TemporaryEntries(disk), 0);
   ::umount(disk.c_str());
+}
+
+// A copy of the built kit with a hostile drawings archive and reference hot spots: every member's index
+// entry points at one member that claims 2048 x 2048 pixels (its stream ends at once), and the first
+// reference face has an outline of 2000 vertices crossing itself far outside the picture. The sheet is
+// made in seconds and its memory stays bounded (an old sheet kept every decoded drawing and a copy).
+TEST_F(KitToolTest, SheetOfAHostileKitIsBoundedInTimeAndMemory) {
+  const std::string kit = Path("kit");
+  std::filesystem::copy(LIKOTON_KIT_DIR, kit, std::filesystem::copy_options::recursive);
+  const ImgArc real(kit + "/lkt.img");
+  ASSERT_GT(real.MemberCount(), 100);
+  std::vector<TArchiveMember> members;
+  for (int i = 0; i < real.MemberCount(); ++i)
+    members.push_back({real.Name(i), Picture(1, 1, 1)});
+  auto archive = BuildImageArchive(Palette(), members, true, ImplodeLiterals::Binary, 4096);
+  ASSERT_FALSE(archive.empty());
+  const std::size_t first = MemberOffset(archive, 0);
+  SetU32(archive, first + 14 + 4, 2048);
+  SetU32(archive, first + 14 + 8, 2048);
+  SetU32(archive, first + 14 + 20, 2048 * 2048);
+  for (int i = 1; i < real.MemberCount(); ++i) {
+    SetU32(archive, 16 + 4 * 256 + 8 * std::size_t(i), std::uint32_t(first));
+    SetU32(archive, 16 + 4 * 256 + 8 * std::size_t(i) + 4, GetU32(archive, 16 + 4 * 256 + 4));
+  }
+  ASSERT_TRUE(WriteFileAtomically(kit + "/lkt.img", archive));
+
+  std::vector<BYTE> spots = {1, 0};
+  const int vertices = 2000;
+  const std::size_t block = 4 * vertices + 3;
+  spots.push_back(BYTE(block & 0xFF));
+  spots.push_back(BYTE(block >> 8));
+  spots.push_back(BYTE(vertices & 0xFF));
+  spots.push_back(BYTE(vertices >> 8));
+  for (int k = 0; k < vertices; ++k) {
+    const std::int16_t x = std::int16_t(k % 2 ? 30000 - k : -30000 + k), y = std::int16_t(k % 3 ? -29000 : 29000);
+    for (const std::int16_t v : {x, y}) {
+      spots.push_back(BYTE(std::uint16_t(v) & 0xFF));
+      spots.push_back(BYTE(std::uint16_t(v) >> 8));
+    }
+  }
+  spots.insert(spots.end(), {'a', 0, 0});
+  ASSERT_TRUE(WriteFileAtomically(kit + "/collag/v00001.hsp", spots));
+
+  const TRun run = Kit({"sheet", "--kit", Q("kit"), "-o", Q("sheets")});
+  EXPECT_TRUE(run.code == 0 || run.code == 1) << run.code << run.err;
+  EXPECT_TRUE(Exists("sheets/PART01.png"));
+  EXPECT_TRUE(Exists("sheets/reference01.png"));
+  rusage usage{};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 1536 * 1024) << "kilobytes at the peak of the largest run";
 }

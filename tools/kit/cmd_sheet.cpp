@@ -6,6 +6,7 @@
 #include "commands.h"
 
 #include "catalogue.h"
+#include "editor/catalogue.h"
 #include "editor/hot_spots.h"
 #include "help/help.h"
 #include "images/bmpfile.h"
@@ -22,12 +23,27 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
 const char* const Usage = "likoton-kit sheet --kit DIR -o DIR";
 
-// The kit's drawings as the program would find them in its archive.
+// The part of `image` inside its top-left width x height.
+TDib8 Cropped(TDib8 image, int width, int height) {
+  if (image.width <= width && image.height <= height) return image;
+  TDib8 part{std::min(image.width, width), std::min(image.height, height), image.colors, {}};
+  part.pixels.reserve(std::size_t(part.width) * std::size_t(part.height));
+  for (int y = 0; y < part.height; ++y) {
+    const auto row = image.pixels.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(image.width));
+    part.pixels.insert(part.pixels.end(), row, row + part.width);
+  }
+  return part;
+}
+
+// The kit's drawings as the program would find them in its archive, decoded one at a time and kept at
+// most at the size of their place (the program shows no more of a drawing), so that memory stays within
+// the kit's own sizes whatever its members claim.
 class KitDrawings {
 public:
   explicit KitDrawings(const std::string& archive) : archive_(archive) {}
@@ -40,6 +56,12 @@ public:
     const int member = archive_.FindMember(name);
     if (member >= 0)
       if (auto block = archive_.LoadMemberBlock(member)) image = Dib8FromBlock(*block);
+    if (image) {
+      const bool reference = category < 0;
+      image =
+          Cropped(std::move(*image), reference ? ReferencePictureWidth : PartCategories[std::size_t(category)].width,
+                  reference ? ReferencePictureHeight : PartCategories[std::size_t(category)].height);
+    }
     return (cache_[name] = std::move(image)) ? &*cache_[name] : nullptr;
   }
 
@@ -64,6 +86,29 @@ bool Save(const QImage& image, const std::filesystem::path& path) {
   return false;
 }
 
+// The part of `line` inside `area` (widened by a pixel for the pen), by Liang and Barsky's clipping.
+std::optional<QLineF> ClippedLine(const QLineF& line, const QRectF& area) {
+  const QRectF bounds = area.adjusted(-1, -1, 1, 1);
+  const double dx = line.dx(), dy = line.dy();
+  double enter = 0, leave = 1;
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {line.x1() - bounds.left(), bounds.right() - line.x1(), line.y1() - bounds.top(),
+                      bounds.bottom() - line.y1()};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return std::nullopt;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0)
+      enter = std::max(enter, t);
+    else
+      leave = std::min(leave, t);
+    if (enter > leave) return std::nullopt;
+  }
+  return QLineF(line.pointAt(enter), line.pointAt(leave));
+}
+
 // The reference picture at twice its size with each hot spot's outline in its own colour and its name.
 QImage ReferenceSheet(const TDib8& picture, const TCollHotSpots& spots) {
   const int zoom = 2;
@@ -79,8 +124,11 @@ QImage ReferenceSheet(const TDib8& picture, const TCollHotSpots& spots) {
     for (const THotSpotVertex& v : spots.Line(i).Vertices())
       polygon << QPointF(v.x * zoom, v.y * zoom);
     painter.setPen(QPen(color, 1.2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolygon(polygon);
+    // Edge by edge, each cut to the picture: a file's outline may cross itself thousands of times far
+    // outside it, which makes stroking it as one path take minutes.
+    for (qsizetype k = 0; k < polygon.size(); ++k)
+      if (const auto edge = ClippedLine(QLineF(polygon[k], polygon[(k + 1) % polygon.size()]), image.rect()))
+        painter.drawLine(*edge);
     if (!polygon.isEmpty()) {
       painter.setPen(color.darker(140));
       painter.drawText(polygon.boundingRect().topLeft() + QPointF(2, 10), QString::fromStdString(spots.SpotName(i)));

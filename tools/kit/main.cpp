@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 namespace {
@@ -50,7 +51,14 @@ int main(int argc, char** argv) {
     return args.empty() ? 2 : 0;
   }
   for (const auto& command : KitCommands()) {
-    if (args[0] == command.name) return command.run({args.begin() + 1, args.end()});
+    if (args[0] != command.name) continue;
+    // The readers bound what a file can make them allocate; should memory still run out, the run ends
+    // with a message rather than an abort.
+    try {
+      return command.run({args.begin() + 1, args.end()});
+    } catch (const std::bad_alloc&) {
+      return KitError(std::string(command.name) + ": out of memory");
+    }
   }
   PrintHelp(stderr);
   return KitError("unknown command '" + args[0] + "'");
