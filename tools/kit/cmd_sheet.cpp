@@ -173,16 +173,18 @@ std::string ScreensReplay(const std::filesystem::path& out) {
   shot(3550, "title-3");
   at(4400, "click 320 200"); // ends the intro: the menu scene follows
   shot(5000, "menu");
-  // A drawing of each category is placed by a double click in the picker.
+  // A drawing of each category is placed by a double click in the picker's first row, which every
+  // category's first cell spans at this point.
   const struct {
     int slot;
     const char* name;
-  } categories[] = {{11, "editor"}, {12, "editor-nose"}, {15, "editor-hair"}, {21, "editor-glasses"}};
+  } categories[] = {{11, "editor"},      {12, "editor-nose"}, {13, nullptr},         {14, nullptr},
+                    {15, "editor-hair"}, {18, "editor-ears"}, {21, "editor-glasses"}};
   for (const auto& category : categories) {
     at(time + 200, "click " + CentreOf(category.slot));
-    at(time + 600, "dblclick 360 100");
+    at(time + 600, "dblclick 450 90");
     at(time + 300, "move 200 200");
-    shot(time + 500, category.name);
+    if (category.name != nullptr) shot(time + 500, category.name);
   }
   at(time + 200, "click " + CentreOf(23)); // the reference faces
   shot(time + 800, "reference");
