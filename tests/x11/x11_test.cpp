@@ -77,10 +77,11 @@ TEST(X11, ASecondStartRaisesTheFirstCopysPopupAndEnds) {
 }
 
 TEST(X11, TheProgramOpensItsWindowASecondStartEndsAndTheExitButtonClosesIt) {
-  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool"})
+  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool", "xprop"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
       GTEST_SKIP() << tool << " is not installed";
-  // After the opening sequence (about three seconds) the first-row buttons are there; a real click on
+  // The window shows the program's icon (from the kit: the build tree has no icon theme). After the
+  // opening sequence (about three seconds) the first-row buttons are there; a real click on
   // the exit button (477, 441, 58 x 34) ends the program, which has nothing to save.
   const QStringList lines = RunUnderXvfb(
       QStringLiteral("\"$0\" --scale 1 & first=$!\n"
@@ -90,10 +91,11 @@ TEST(X11, TheProgramOpensItsWindowASecondStartEndsAndTheExitButtonClosesIt) {
                      "kill -0 $first && echo running\n"
                      "eval $(xdotool getwindowgeometry --shell $window)\n"
                      "echo \"size=${WIDTH}x${HEIGHT}\"\n"
+                     "echo \"icon=$(xprop -id $window _NET_WM_ICON | cut -c 1-24)\"\n"
                      "xdotool mousemove $((X + 505)) $((Y + 458)) click 1\n"
                      "wait $first; echo \"first=$?\"\n"),
       QStringLiteral(LIKOTON_PROGRAM));
   const std::string output = lines.join(QLatin1Char('\n')).toStdString();
-  for (const char* line : {"second=0", "running", "size=640x480", "first=0"})
+  for (const char* line : {"second=0", "running", "size=640x480", "icon=_NET_WM_ICON(CARDINAL) =", "first=0"})
     EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
 }
