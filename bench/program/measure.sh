@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Whole-program figures of a build: the time from start to the first painted frame, the peak memory once
+# every category has been opened, and the CPU that the menu scene takes while it idles at scale 2 with
+# its animations running. Usage: bench/program/measure.sh [BUILD_DIR]   (default: build)
+# The first two run the program's replay mode; the third runs the real program on a private Xvfb.
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+program=$build/bin/likoton
+kit=$build/share/likoton
+work=$(mktemp -d)
+trap 'kill "${xvfb:-}" "${likoton:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# Settings and the one-copy lock stay in the scratch directory.
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# 1. Start to the first painted frame: a replay whose only line shoots the screen at time 0, after the
+# frame's first paint; the whole run, from exec to exit, bounds it from above.
+echo "0 shot $work/first.png" >"$work/first.replay"
+for run in 1 2 3 4 5 6; do
+  /usr/bin/time -f %e -o "$work/time" "$program" --replay "$work/first.replay" --kit "$kit" >/dev/null 2>&1
+  [ "$run" -gt 1 ] && cat "$work/time" # the first run warms the caches
+done | median | awk '{ printf "start to first painted frame: %.0f ms (median of 5 whole runs)\n", $1 * 1000 }'
+
+# 2. Peak memory after every category has been opened once (the thirteen category buttons).
+{
+  echo "4400 click 320 200"
+  t=5000
+  for x in 307 351 395 439 483 527; do
+    echo "$t click $((x + 17)) 327"; t=$((t + 400))
+    echo "$t click $((x + 17)) 365"; t=$((t + 400))
+  done
+  echo "$t click 588 346"
+  echo "$((t + 400)) shot $work/categories.png"
+} >"$work/categories.replay"
+/usr/bin/time -f %M -o "$work/memory" "$program" --replay "$work/categories.replay" --kit "$kit" >/dev/null 2>&1
+awk '{ printf "peak memory with every category opened: %.1f MB\n", $1 / 1024 }' "$work/memory"
+
+# 3. CPU of the idle menu scene at scale 2 over 10 s: the real program on Xvfb, the intro clicked away.
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+"$program" --kit "$kit" --scale 2 >/dev/null 2>&1 &
+likoton=$!
+window=$(xdotool search --sync --onlyvisible --pid "$likoton" | head -1)
+sleep 4
+xdotool mousemove --window "$window" 640 400 click 1
+sleep 3
+ticks() { awk '{ print $14 + $15 }' "/proc/$likoton/stat"; }
+before=$(ticks)
+sleep 10
+after=$(ticks)
+awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" \
+  'BEGIN { printf "CPU of the idle menu scene at scale 2: %.1f %% of one core (10 s)\n", t * 100 / hz / 10 }'
