@@ -3,7 +3,9 @@
 
 #include "platform/sys/clipboard.h"
 #include "platform/sys/process.h"
+#include "platform/win/qt_host.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +14,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -98,6 +102,38 @@ TEST(SingleInstance, TheSocketLiesInTheUsersOwnRuntimeDirectory) {
   EXPECT_TRUE(SignalRunningInstance(key, nullptr));
   StopInstanceListener();
   qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SingleInstance, RaisingAWindowAlsoRaisesAnOpenDialog) {
+  // On the real (offscreen) display: a Qt dialog is no window of ours, and stays above ours when they come
+  // to the top.
+  TLog log;
+  TRecorder frame(nullptr, log, {0, 0, 64, 48});
+  ASSERT_TRUE(frame.Create());
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Test"), QStringLiteral("Close?"),
+                  QMessageBox::Yes | QMessageBox::No);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeModalWidget(), &box);
+  // The frame's host window takes the activation, as when the user clicked it.
+  QWindow* host = HostWindowOf(frame.GetHandle());
+  ASSERT_NE(host, nullptr);
+  host->requestActivate();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QGuiApplication::focusWindow(), host);
+  frame.BringWindowToTop();
+  QElapsedTimer waited;
+  waited.start();
+  while (QApplication::activeWindow() != &box && waited.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(QApplication::activeWindow(), &box);
+  box.hide();
+  frame.Destroy();
 }
 
 } // namespace
