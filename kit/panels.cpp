@@ -231,6 +231,15 @@ void Face(QPainter& painter, int x, int y, int w, int h, KitFaceState state, Ico
   painter.fillRect(rect, SteelShadow);
   const bool round = icon == Icon::Close || icon == Icon::Minimise;
   KitBrassFace(painter, rect, state, round ? w / 2.0 : 4.0);
+  // The program writes its small captions on the faces without icons, in the dark caption colour and
+  // without smoothing: a face of one exact palette colour is not dithered, so the letters stand clear.
+  if (icon == Icon::None) {
+    const QColor plate = state == KitFaceState::On   ? QColor(250, 222, 140)
+                         : state == KitFaceState::Up ? QColor(232, 204, 126)
+                                                     : QColor(206, 172, 92);
+    const int inset = state == KitFaceState::Up ? 4 : 3;
+    painter.fillRect(rect.adjusted(inset, inset, -inset, -inset), NearestKitColor(plate));
+  }
   const QRectF inner = rect.adjusted(0, state == KitFaceState::Up ? 0 : 1, 0, state == KitFaceState::Up ? 0 : 1);
   IconPath(painter, icon, inner, state == KitFaceState::On);
 }

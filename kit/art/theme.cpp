@@ -155,6 +155,23 @@ double Dither(int x, int y) {
 }
 } // namespace
 
+QColor NearestKitColor(QColor color) {
+  const auto palette = KitPalette();
+  QColor best;
+  long bestDistance = -1;
+  for (int i = 0; i < 256; ++i) {
+    if (i == KitWhiteIndex) continue;
+    const long dr = color.red() - palette[i].rgbRed, dg = color.green() - palette[i].rgbGreen,
+               db = color.blue() - palette[i].rgbBlue;
+    const long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = QColor(palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue);
+    }
+  }
+  return best;
+}
+
 TDib8 KitPictureFromImage(const QImage& source, int transparentIndex) {
   const QImage image = source.convertToFormat(QImage::Format_ARGB32);
   const auto palette = KitPalette();

@@ -60,3 +60,5 @@ void KitNamePlate(QPainter& painter, const QRect& rect);
 // colour, is never chosen. Pixels whose alpha is below one half become `transparentIndex` when that is
 // 0-255 (scene objects drawn with a transparent colour).
 TDib8 KitPictureFromImage(const QImage& image, int transparentIndex = -1);
+// The kit palette's colour nearest to `color` (never white): an area painted in it keeps one entry.
+QColor NearestKitColor(QColor color);
