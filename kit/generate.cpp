@@ -40,7 +40,7 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 bool CopyFontFile(const char* source, const std::filesystem::path& target, std::string& error) {
   const auto bytes = ReadWholeFile(source, std::size_t{64} << 20);
   if (!bytes) {
-    error = std::string("cannot read ") + source;
+    error = std::string("cannot read ") + source + ": " + LastFileError();
     return false;
   }
   return WriteFile(target, *bytes, error);

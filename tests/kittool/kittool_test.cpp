@@ -386,6 +386,8 @@ TEST_F(KitToolTest, PackRefusesAPictureWithMoreColoursThanThePalette) {
 // and says why.
 TEST_F(KitToolTest, SpecialFilesAsInputsAreRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Path("fifokit")));
+  ASSERT_EQ(::mkfifo(Path("fifokit/lkt.img").c_str(), 0600), 0);
   const QString fifo = Q("fifo");
   const std::vector<QStringList> runs = {
       {"archive", "list", fifo},
@@ -397,6 +399,7 @@ TEST_F(KitToolTest, SpecialFilesAsInputsAreRefusedAtOnce) {
       {"help", "compile", fifo, "-o", Q("out.hlp")},
       {"help", "dump", fifo},
       {"render", fifo, "--kit", Q(""), "-o", Q("out.png")},
+      {"sheet", "--kit", Q("fifokit"), "-o", Q("out")},
   };
   for (const QStringList& args : runs) {
     SCOPED_TRACE(args.join(' ').toStdString());

@@ -265,8 +265,9 @@ int RunSheet(const std::vector<std::string>& args) {
   // Text on the sheets needs a GUI application; no display is needed.
   const auto application = KitGuiApplication();
   const std::filesystem::path kit(kitDir), out(outDir);
-  KitDrawings drawings((kit / "lkt.img").string());
-  if (drawings.Empty()) return KitError("sheet: no drawings in " + (kit / "lkt.img").string());
+  const std::string archive = (kit / "lkt.img").string();
+  KitDrawings drawings(archive);
+  if (drawings.Empty()) return KitError("sheet: '" + archive + "': " + InputProblem(archive, "holds no drawings"));
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
 
