@@ -2,11 +2,15 @@
 // real window shows the expected pixels at the scale asked for, a double click arrives as one, and a
 // timer ticks in real time. And two starts of a program on the start-up routine under one X server: the
 // second raises the first copy's last active pop-up, which gets the X input focus, and ends with 0.
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(X11, TheQtSideShowsAndDeliversUnderARealXServer) {
   for (const char* tool : {"xvfb-run", "Xvfb", "xdotool"})
@@ -29,9 +33,10 @@ TEST(X11, TheQtSideShowsAndDeliversUnderARealXServer) {
 
 namespace {
 
-// Runs `script` with sh under a fresh Xvfb, $0 being `program`, with the single-instance socket and the
-// configuration in the test's own directory; returns the output lines.
-QStringList RunUnderXvfb(const QString& script, const QString& program) {
+// Runs `script` with sh under a fresh Xvfb, $0 being `program` and $1... the `arguments`, with the
+// single-instance socket and the configuration in the test's own directory; returns the output lines.
+QStringList RunUnderXvfb(const QString& script, const QString& program, const QStringList& arguments = {},
+                         const QString& screen = QStringLiteral("1024x768x24")) {
   QTemporaryDir dir;
   QProcess run;
   run.setProcessChannelMode(QProcess::MergedChannels);
@@ -43,8 +48,9 @@ QStringList RunUnderXvfb(const QString& script, const QString& program) {
   environment.remove(QStringLiteral("LIKOTON_KIT"));
   run.setProcessEnvironment(environment);
   run.start(QStringLiteral("xvfb-run"),
-            {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("sh"),
-             QStringLiteral("-c"), script, program});
+            QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
+                        QStringLiteral("sh"), QStringLiteral("-c"), script, program} +
+                arguments);
   if (!run.waitForStarted(10000) || !run.waitForFinished(60000)) {
     run.kill();
     run.waitForFinished();
@@ -98,4 +104,103 @@ TEST(X11, TheProgramOpensItsWindowASecondStartEndsAndTheExitButtonClosesIt) {
   const std::string output = lines.join(QLatin1Char('\n')).toStdString();
   for (const char* line : {"second=0", "running", "size=640x480", "icon=_NET_WM_ICON(CARDINAL) =", "first=0"})
     EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+}
+
+namespace {
+
+// The editing session, in the frame's own 640 x 480 coordinates times the scale $4. Every step waits
+// for what it needs to see (a picture region's pixels, a window, a file, clipboard data) for at most
+// 15 s; a step that times out prints "timed out: STEP" and ends the script.
+constexpr char kEditingSession[] = R"script(
+kit=$1 kittool=$2 out=$3 S=$4
+"$0" --scale $S --kit "$kit" & program=$!
+w=$(timeout 20 xdotool search --sync --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
+poll() { step=$1; shift; i=0; while ! "$@"; do i=$((i+1)); [ $i -gt 150 ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
+region() { import -window $w -crop $(($3*S))x$(($4*S))+$(($1*S))+$(($2*S)) -format "$5" info: 2>/dev/null; }
+colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
+colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
+canvas() { region 26 43 272 345 %#; }
+canvas_is() { [ "$(canvas)" = "$1" ]; }
+canvas_is_not() { [ "$(canvas)" != "$1" ]; }
+at() { xdotool mousemove --window $w $(($1*S+S/2)) $(($2*S+S/2)); }
+click() { at $1 $2; xdotool click 1; }
+drag() { at $1 $2; xdotool mousedown 1; for k in 1 2 3 4; do sleep 0.05; at $(($1+($3-$1)*k/4)) $(($2+($4-$2)*k/4)); done; sleep 0.05; xdotool mouseup 1; }
+focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
+enter_file_name() { poll "$1 dialog" focused "$1"; xdotool type --delay 5 "$2"; xdotool key Return; }
+# The intro has shown its buttons (the Save button's face); a click anywhere ends it, and the menu
+# shows an empty (white) picker.
+poll intro colours_at_least 162 441 64 34 30
+click 100 100
+poll menu colours_at_most 308 54 297 250 16
+click 368 327
+poll noses colours_at_least 308 54 297 250 17
+empty=$(canvas)
+at 365 92; xdotool click --repeat 2 --delay 80 1
+poll "nose on the canvas" canvas_is_not "$empty"
+placed=$(canvas)
+drag 168 225 208 265
+poll "nose dragged" canvas_is_not "$placed"
+saved=$(canvas)
+click 194 458
+enter_file_name "Save As" "$out/face.por"
+poll "saved file" test -s "$out/face.por"
+# Moved again after the save, the nose comes back where it was saved only through the load, which first
+# asks whether to save the change: no.
+drag 208 265 168 225
+poll "nose dragged back" canvas_is_not "$saved"
+click 257 458
+poll "save question" focused "ЛИКОТОН"
+xdotool key alt+n
+enter_file_name "Open" "$out/face.por"
+poll "loaded portrait" canvas_is "$saved"
+click 383 458
+clipboard() { xclip -selection clipboard -t image/png -o >"$out/clipboard.png" 2>/dev/null && test -s "$out/clipboard.png"; }
+poll clipboard clipboard
+"$kittool" render "$out/face.por" --kit "$kit" -o "$out/render.png"; echo "render=$?"
+# The change made before the load is still unsaved (loading leaves that as it is): leaving asks again.
+click 36 17
+poll "save question on leaving" focused "ЛИКОТОН"
+xdotool key alt+n
+i=0; while kill -0 $program 2>/dev/null; do i=$((i+1)); [ $i -gt 100 ] && { echo "still running"; kill $program; }; sleep 0.1; done
+wait $program; echo "exit=$?"
+)script";
+
+} // namespace
+
+TEST(X11, ARealEditingSessionSavesLoadsAndCopiesThePortraitItRenders) {
+  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool", "xclip", "import"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed";
+  QTemporaryDir out;
+  ASSERT_TRUE(out.isValid());
+  const QStringList lines =
+      RunUnderXvfb(QString::fromUtf8(kEditingSession), QStringLiteral(LIKOTON_PROGRAM),
+                   {QStringLiteral(LIKOTON_KIT_DIR), QStringLiteral(LIKOTON_KIT_TOOL), out.path(), QStringLiteral("2")},
+                   QStringLiteral("1600x1200x24"));
+  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
+  for (const char* line : {"render=0", "exit=0"})
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+
+  EXPECT_EQ(QFileInfo(out.filePath(QStringLiteral("face.por"))).size(), 148);
+  // The clipboard holds the composed portrait exactly as the renderer draws the saved file: the same
+  // 272 x 345 picture, pixel for pixel (both are the kit palette's colours, written out as RGB).
+  const QImage clipboard = QImage(out.filePath(QStringLiteral("clipboard.png"))).convertToFormat(QImage::Format_RGB32);
+  const QImage render = QImage(out.filePath(QStringLiteral("render.png"))).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(clipboard.size(), QSize(272, 345)) << output;
+  ASSERT_EQ(render.size(), QSize(272, 345)) << output;
+  int differing = 0;
+  for (int y = 0; y < render.height(); ++y)
+    for (int x = 0; x < render.width(); ++x)
+      differing += clipboard.pixel(x, y) != render.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  // The nose is on it, where it was dragged to: below and right of its default place.
+  int noseLeft = render.width(), noseTop = render.height();
+  for (int y = 0; y < render.height(); ++y)
+    for (int x = 0; x < render.width(); ++x)
+      if (render.pixel(x, y) != render.pixel(0, 0)) {
+        noseLeft = std::min(noseLeft, x);
+        noseTop = std::min(noseTop, y);
+      }
+  EXPECT_GT(noseLeft, 113 + 20);
+  EXPECT_GT(noseTop, 140 + 20);
 }
