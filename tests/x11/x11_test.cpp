@@ -11,11 +11,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+// The first of `tools` not found on the path, or "" when all are there.
+std::string MissingTool(std::initializer_list<const char*> tools) {
+  for (const char* tool : tools)
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return tool;
+  return {};
+}
+
+} // namespace
+
+// Skips the test when a tool it drives is missing; under CI, where the tools are installed, that fails.
+#define REQUIRE_TOOLS(...)                                                                                             \
+  do {                                                                                                                 \
+    if (const std::string missing = MissingTool({__VA_ARGS__}); !missing.empty()) {                                    \
+      if (qEnvironmentVariableIsSet("CI")) FAIL() << missing << " is not installed";                                   \
+      GTEST_SKIP() << missing << " is not installed";                                                                  \
+    }                                                                                                                  \
+  } while (false)
 
 TEST(X11, TheQtSideShowsAndDeliversUnderARealXServer) {
-  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool"})
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-      GTEST_SKIP() << tool << " is not installed";
+  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool");
   QProcess driver;
   driver.setProcessChannelMode(QProcess::MergedChannels);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -62,9 +82,7 @@ QStringList RunUnderXvfb(const QString& script, const QString& program, const QS
 } // namespace
 
 TEST(X11, ASecondStartRaisesTheFirstCopysPopupAndEnds) {
-  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool"})
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-      GTEST_SKIP() << tool << " is not installed";
+  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool");
   // The first copy starts, shows its frame with the pop-up and then brings the frame to the top, which
   // takes the X focus; a second copy starts.
   const QStringList lines =
@@ -83,9 +101,7 @@ TEST(X11, ASecondStartRaisesTheFirstCopysPopupAndEnds) {
 }
 
 TEST(X11, TheProgramOpensItsWindowASecondStartEndsAndTheExitButtonClosesIt) {
-  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool", "xprop"})
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-      GTEST_SKIP() << tool << " is not installed";
+  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool", "xprop");
   // The window shows the program's icon (from the kit: the build tree has no icon theme). After the
   // opening sequence (about three seconds) the first-row buttons are there; a real click on
   // the exit button (477, 441, 58 x 34) ends the program, which has nothing to save.
@@ -168,9 +184,7 @@ wait $program; echo "exit=$?"
 } // namespace
 
 TEST(X11, ARealEditingSessionSavesLoadsAndCopiesThePortraitItRenders) {
-  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool", "xclip", "import"})
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-      GTEST_SKIP() << tool << " is not installed";
+  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool", "xclip", "import");
   QTemporaryDir out;
   ASSERT_TRUE(out.isValid());
   const QStringList lines =
