@@ -35,7 +35,7 @@ TEST_F(GdiTest, DefaultPaletteHoldsTheStaticColoursInTheirSlots) {
 
 TEST_F(GdiTest, ForegroundRealisationWritesEntriesIntoTheirSlotsAndCountsChanges) {
   int notified = 0;
-  SetPaletteChangedHandler([&] { ++notified; });
+  SetPaletteChangedHandler([&](std::uint32_t) { ++notified; });
   const TPalette palette({{0, 0, 0, 0}, {10, 20, 30, 0}, {128, 0, 0, 0}});
   TScreenDC dc;
   dc.SelectPalette(palette, false);

@@ -281,4 +281,66 @@ TEST(Input, APaletteChangeIsSentToEveryTopLevelWindowNamingTheRealiser) {
   EXPECT_TRUE(log.empty());
 }
 
+TPalette RampPalette(BYTE green) {
+  std::vector<PALETTEENTRY> entries(256);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    entries[i] = {BYTE(i), green, BYTE(255 - i), 0};
+  return TPalette(entries);
+}
+
+HWND g_realiseIn = 0;
+TPalette g_timerPalette;
+
+void RealiseFromTimer(HWND, UINT, UINT, DWORD) {
+  TClientDC dc(g_realiseIn);
+  dc.SelectPalette(g_timerPalette, false);
+  dc.RealizePalette();
+}
+
+TEST(Input, APaletteChangeNamesTheWindowWhoseDCRealisedWhicheverHandlerRuns) {
+  TVirtualDisplay display;
+  TLog log;
+  TRecorder frame(nullptr, log, {0, 0, 100, 100});
+  TRecorder child(&frame, log, {10, 10, 50, 50});
+  TRecorder other(nullptr, log, {200, 0, 300, 100});
+  frame.only = other.only = child.only = {WM_PALETTECHANGED};
+  ASSERT_TRUE(frame.Create() && other.Create());
+  const TPalette first = RampPalette(1), second = RampPalette(2), third = RampPalette(3);
+  // Within the frame's handler, the child's DC realises: the child is named, not the frame.
+  frame.handler = [&](UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
+    if (msg == WM_USER) {
+      TClientDC dc(child.GetHandle());
+      dc.SelectPalette(first, false);
+      dc.RealizePalette();
+    }
+    return 0;
+  };
+  frame.SendMessage(WM_USER);
+  const HWND c = child.GetHandle();
+  EXPECT_EQ(log, (TLog{{frame.GetHandle(), WM_PALETTECHANGED, c, 0}, {other.GetHandle(), WM_PALETTECHANGED, c, 0}}));
+  // From a window-less timer's callback, outside every handler.
+  log.clear();
+  g_realiseIn = other.GetHandle();
+  g_timerPalette = second;
+  SetTimer(0, 0, 10, RealiseFromTimer);
+  display.Advance(10);
+  const HWND o = other.GetHandle();
+  EXPECT_EQ(log, (TLog{{frame.GetHandle(), WM_PALETTECHANGED, o, 0}, {o, WM_PALETTECHANGED, o, 0}}));
+  // A memory DC belongs to no window, whoever's handler it realises in.
+  log.clear();
+  display.Advance(1000); // the timer goes on realising the same palette: nothing changes
+  EXPECT_TRUE(log.empty());
+  frame.handler = [&](UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
+    if (msg == WM_USER) {
+      TMemoryDC dc;
+      dc.SelectPalette(third, false);
+      dc.RealizePalette();
+    }
+    return 0;
+  };
+  frame.SendMessage(WM_USER);
+  EXPECT_EQ(log, (TLog{{frame.GetHandle(), WM_PALETTECHANGED, 0, 0}, {o, WM_PALETTECHANGED, 0, 0}}));
+  g_timerPalette = TPalette();
+}
+
 } // namespace

@@ -21,10 +21,11 @@
 #include <functional>
 
 struct TDCState {
-  TBitmap target; // the pixels drawn on and read from
-  TPoint origin;  // target position of the DC's (0, 0)
-  TRect bounds;   // target area the DC may touch
-  TRect clip;     // SelectClipRect, DC coordinates; used when `clipped`
+  TBitmap target;           // the pixels drawn on and read from
+  TPoint origin;            // target position of the DC's (0, 0)
+  TRect bounds;             // target area the DC may touch
+  std::uint32_t window = 0; // the window of a window DC (0: memory and screen DCs); it realises palettes
+  TRect clip;               // SelectClipRect, DC coordinates; used when `clipped`
   bool clipped = false;
   bool memoryDC = false;  // holds a selected bitmap: SelectObject(TBitmap) works
   TBitmap selectedBitmap; // memory DCs: the bitmap selected (also `target`)

@@ -116,8 +116,9 @@ const TPalette& DefaultPalette();
 const std::array<PALETTEENTRY, 256>& HardwarePalette();
 // Nearest hardware slot to an RGB colour (flags ignored).
 BYTE NearestHardwareIndex(COLORREF color);
-// Called whenever a realisation changes hardware slots; the window layer sends WM_PALETTECHANGED.
-void SetPaletteChangedHandler(std::function<void()> handler);
+// Called whenever a realisation changes hardware slots, with the window of the DC that realised (0
+// for a memory or screen DC); the window layer sends WM_PALETTECHANGED.
+void SetPaletteChangedHandler(std::function<void(std::uint32_t realiser)> handler);
 // Restores the start-up hardware palette (for tests).
 void ResetHardwarePalette();
 

@@ -23,7 +23,7 @@ std::array<PALETTEENTRY, 256> StartupHardwarePalette() {
 }
 
 std::array<PALETTEENTRY, 256> g_hardware = StartupHardwarePalette();
-std::function<void()> g_paletteChanged;
+std::function<void(std::uint32_t)> g_paletteChanged;
 
 std::shared_ptr<TPaletteData> MakePaletteData(const std::vector<PALETTEENTRY>& entries) {
   auto data = std::make_shared<TPaletteData>();
@@ -124,7 +124,9 @@ BYTE NearestHardwareIndex(COLORREF color) {
   return BYTE(best);
 }
 
-void SetPaletteChangedHandler(std::function<void()> handler) { g_paletteChanged = std::move(handler); }
+void SetPaletteChangedHandler(std::function<void(std::uint32_t realiser)> handler) {
+  g_paletteChanged = std::move(handler);
+}
 
 void ResetHardwarePalette() { g_hardware = StartupHardwarePalette(); }
 
@@ -145,6 +147,6 @@ UINT TDC::RealizePalette() {
       p.hardwareIndex[i] = slot;
     }
   }
-  if (changed > 0 && g_paletteChanged) g_paletteChanged();
+  if (changed > 0 && g_paletteChanged) g_paletteChanged(State().window);
   return changed;
 }

@@ -158,7 +158,6 @@ struct TDesktop {
   int systemMoves = 0; // system moves asked for under the virtual display
   int requestedScale = 0;
   bool dirty = false;
-  std::vector<HWND> handling; // windows whose handlers run, innermost last
   TApplication* application = nullptr;
 
   TDisplayHost& Host();
@@ -181,9 +180,6 @@ HWND FindWindowToPaint(HWND filter);
 void MarkDirty();
 // The client area of a window changed size (a scroll bar came or went): new surface, WM_SIZE.
 void ClientAreaChanged(TWindowData& w);
-// The window whose message is being handled (innermost), 0 outside handlers: the window that realises
-// a palette when the hardware palette changes.
-HWND HandlingWindow();
 // The layer's own repeating timers (scroll-bar repeat): they call `tick` and are not seen by windows.
 void SetSystemTimer(HWND hwnd, UINT id, UINT elapseMs, std::function<void()> tick);
 void KillSystemTimer(HWND hwnd, UINT id);

@@ -228,8 +228,7 @@ bool TakeMessage(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
 } // namespace
 
 TDesktop::TDesktop() {
-  // The window that handles a message when the hardware palette changes is the one that realised.
-  SetPaletteChangedHandler([] { BroadcastPaletteChanged(HandlingWindow()); });
+  SetPaletteChangedHandler([](HWND realiser) { BroadcastPaletteChanged(realiser); });
   SetScreenComposer([] { ComposeScreen(ScreenSurface()); });
 }
 
@@ -255,20 +254,7 @@ void MarkDirty() { Desktop().dirty = true; }
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TWindowData* w = Desktop().Find(hwnd);
   if (!w) return 0;
-  // The handler stack stays right when a handler is left by an exception (an unanswered dialog of the
-  // replay mode ends the run that way).
-  struct THandling {
-    explicit THandling(HWND hwnd) { Desktop().handling.push_back(hwnd); }
-    ~THandling() { Desktop().handling.pop_back(); }
-    THandling(const THandling&) = delete;
-    THandling& operator=(const THandling&) = delete;
-  } handling(hwnd);
   return w->object->WindowProc(msg, wParam, lParam);
-}
-
-HWND HandlingWindow() {
-  const auto& handling = Desktop().handling;
-  return handling.empty() ? 0 : handling.back();
 }
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

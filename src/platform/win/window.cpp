@@ -120,6 +120,7 @@ public:
     s.target = w.surface;
     s.origin = {0, 0};
     s.bounds = box;
+    s.window = w.handle;
     s.changed = [](const TRect&) { MarkDirty(); };
   }
 };
@@ -858,6 +859,7 @@ TClientDC::TClientDC(HWND hwnd) : hwnd_(hwnd) {
   s.target = w->surface;
   s.origin = {0, 0};
   s.bounds = {0, 0, w->surface.Width(), w->surface.Height()};
+  s.window = hwnd;
   s.changed = [](const TRect&) { MarkDirty(); };
 }
 
