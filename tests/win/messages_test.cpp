@@ -305,6 +305,43 @@ TEST(Painting, APaintTouchesOnlyItsInvalidRegion) {
   EXPECT_EQ(w.Surface().Pixel(35, 5), 1);
 }
 
+TEST(Painting, APaintDCIsClippedToItsRegionSoOtherDCsDrawingMeanwhileKeepTheirPixels) {
+  TVirtualDisplay display;
+  TLog log;
+  TRecorder w(nullptr, log, {0, 0, 40, 40});
+  w.fill = 1;
+  ASSERT_TRUE(w.Create());
+  display.Pump();
+  // While the window paints two corners, another DC (an effect's tick, say) draws between them.
+  w.paint = [&](TDC& dc, bool, const TRect& rect) {
+    TClientDC other(w.GetHandle());
+    other.FillRect({15, 15, 25, 25}, TBrush(PALETTEINDEX(3)));
+    dc.FillRect(rect, TBrush(PALETTEINDEX(2)));
+    dc.SetPixel(20, 21, PALETTEINDEX(4));
+    EXPECT_EQ(dc.GetPixel(20, 20), CLR_INVALID) << "outside the region";
+    dc.MoveTo(0, 20);
+    dc.LineTo(40, 20);
+    dc.Rectangle(12, 12, 28, 28);
+    TBitmap picture(40, 40);
+    std::fill_n(picture.Pixels(), 40 * 40, BYTE(5));
+    TMemoryDC source;
+    source.SelectObject(picture);
+    dc.BitBlt(0, 0, 40, 40, source, 0, 0, SRCCOPY);
+    dc.StretchBlt(0, 0, 40, 40, source, 0, 0, 20, 20, SRCCOPY);
+    dc.PatBlt(0, 0, 40, 40, DSTINVERT);
+    dc.TextOut(10, 14, "WWW");
+  };
+  w.InvalidateRect({0, 0, 10, 10}, false);
+  w.InvalidateRect({30, 30, 40, 40}, false);
+  display.Pump();
+  EXPECT_EQ(w.Surface().Pixel(5, 5), BYTE(~5));
+  EXPECT_EQ(w.Surface().Pixel(35, 35), BYTE(~5));
+  for (TPoint p : {TPoint{15, 15}, TPoint{20, 20}, TPoint{24, 24}, TPoint{20, 21}})
+    EXPECT_EQ(w.Surface().Pixel(p.x, p.y), 3) << p.x << ", " << p.y;
+  for (TPoint p : {TPoint{35, 5}, TPoint{5, 20}, TPoint{12, 20}, TPoint{12, 12}, TPoint{35, 20}})
+    EXPECT_EQ(w.Surface().Pixel(p.x, p.y), 1) << p.x << ", " << p.y;
+}
+
 TEST(Painting, AClientDCDrawsOnTheSurfaceOutsidePainting) {
   TVirtualDisplay display;
   TLog log;

@@ -240,8 +240,10 @@ bool TDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
   const TRect area = TRect{x, y, x + width, y + height}.Offset(d.origin.x, d.origin.y).Intersect(d.DrawableInTarget());
   if (area.IsEmpty()) return true;
   const BYTE mask = MaskOf(d);
-  for (int row = area.top; row < area.bottom; ++row)
-    RopRow(code, TargetRow(d, row) + area.left, nullptr, pattern, area.Width(), mask);
+  d.ForEachPart(area, [&](const TRect& part) {
+    for (int row = part.top; row < part.bottom; ++row)
+      RopRow(code, TargetRow(d, row) + part.left, nullptr, pattern, part.Width(), mask);
+  });
   d.Changed(area);
   return true;
 }
@@ -273,10 +275,12 @@ bool TDC::BitBlt(int x, int y, int width, int height, const TDC& source, int sx,
   const TConversion conversion = ConversionBetween(source, *this);
   const BYTE mask = MaskOf(d);
   std::vector<BYTE> buffer;
-  for (int row = area.top; row < area.bottom; ++row) {
-    const BYTE* src = view.Row(area.left + dx, row + dy, area.Width(), conversion, buffer);
-    RopRow(code, TargetRow(d, row) + area.left, src, pattern, area.Width(), mask);
-  }
+  d.ForEachPart(area, [&](const TRect& part) {
+    for (int row = part.top; row < part.bottom; ++row) {
+      const BYTE* src = view.Row(part.left + dx, row + dy, part.Width(), conversion, buffer);
+      RopRow(code, TargetRow(d, row) + part.left, src, pattern, part.Width(), mask);
+    }
+  });
   d.Changed(area);
   return true;
 }
@@ -323,27 +327,29 @@ bool TDC::StretchBlt(int x, int y, int width, int height, const TDC& source, int
   std::vector<BYTE> buffer(columns.size());
   int bufferRow = 0;
   bool bufferFilled = false;
-  for (int row = area.top; row < area.bottom; ++row) {
-    const int sourceRow = sourceTop + sourceOffset(row - dest.top, height, sh, mirrorY);
-    // Enlarged rows repeat: the converted row is reused.
-    if (!bufferFilled || sourceRow != bufferRow) {
-      if (sourceRow < view.readable.top || sourceRow >= view.readable.bottom) {
-        std::fill(buffer.begin(), buffer.end(), BYTE(0));
-      } else if (allColumnsReadable) {
-        const int left = view.readable.left;
-        const BYTE* line = view.Address(left, sourceRow);
-        for (std::size_t i = 0; i < columns.size(); ++i)
-          buffer[i] = line[columns[i] - left];
-      } else {
-        for (std::size_t i = 0; i < columns.size(); ++i)
-          buffer[i] = view.At(columns[i], sourceRow);
+  d.ForEachPart(area, [&](const TRect& part) {
+    for (int row = part.top; row < part.bottom; ++row) {
+      const int sourceRow = sourceTop + sourceOffset(row - dest.top, height, sh, mirrorY);
+      // Enlarged rows repeat: the converted row (of the whole area) is reused.
+      if (!bufferFilled || sourceRow != bufferRow) {
+        if (sourceRow < view.readable.top || sourceRow >= view.readable.bottom) {
+          std::fill(buffer.begin(), buffer.end(), BYTE(0));
+        } else if (allColumnsReadable) {
+          const int left = view.readable.left;
+          const BYTE* line = view.Address(left, sourceRow);
+          for (std::size_t i = 0; i < columns.size(); ++i)
+            buffer[i] = line[columns[i] - left];
+        } else {
+          for (std::size_t i = 0; i < columns.size(); ++i)
+            buffer[i] = view.At(columns[i], sourceRow);
+        }
+        Convert(conversion, buffer.data(), area.Width());
+        bufferRow = sourceRow;
+        bufferFilled = true;
       }
-      Convert(conversion, buffer.data(), area.Width());
-      bufferRow = sourceRow;
-      bufferFilled = true;
+      RopRow(code, TargetRow(d, row) + part.left, buffer.data() + (part.left - area.left), pattern, part.Width(), mask);
     }
-    RopRow(code, TargetRow(d, row) + area.left, buffer.data(), pattern, area.Width(), mask);
-  }
+  });
   d.Changed(area);
   return true;
 }
@@ -355,18 +361,19 @@ bool TDC::FillRect(const TRect& rect, const TBrush& brush) {
   const TRect area = Coords(rect).Offset(d.origin.x, d.origin.y).Intersect(d.DrawableInTarget());
   if (area.IsEmpty()) return true;
   const BYTE index = ColorIndex(brush.Color());
-  for (int row = area.top; row < area.bottom; ++row)
-    std::memset(TargetRow(d, row) + area.left, index, std::size_t(area.Width()));
+  d.ForEachPart(area, [&](const TRect& part) {
+    for (int row = part.top; row < part.bottom; ++row)
+      std::memset(TargetRow(d, row) + part.left, index, std::size_t(part.Width()));
+  });
   d.Changed(area);
   return true;
 }
 
 // Applies the DC's binary raster mode with `pen` to the span [left, right) of target row y, clipped.
 static void Rop2Span(TDCState& d, const TRect& drawable, int y, int left, int right, BYTE pen) {
-  if (y < drawable.top || y >= drawable.bottom) return;
-  left = std::max(left, drawable.left);
-  right = std::min(right, drawable.right);
-  if (left < right) Rop2Row(d.rop2, TargetRow(d, y) + left, pen, right - left, MaskOf(d));
+  const TRect span = TRect{left, y, right, y + 1}.Intersect(drawable);
+  d.ForEachPart(span,
+                [&](const TRect& part) { Rop2Row(d.rop2, TargetRow(d, y) + part.left, pen, part.Width(), MaskOf(d)); });
 }
 
 bool TDC::Rectangle(int left, int top, int right, int bottom) {
@@ -409,7 +416,6 @@ bool TDC::LineTo(int x, int y) {
   const TPoint from = std::exchange(d.position, TPoint{x, y});
   if (!d.target) return false;
   if (d.pen.Style() == PS_NULL) return true;
-  const TRect drawable = d.DrawableInTarget();
   const BYTE pen = ColorIndex(d.pen ? d.pen.Color() : RGB(0, 0, 0));
   // Bresenham from `from` to (x, y), the end point left out.
   int px = from.x + d.origin.x, py = from.y + d.origin.y;
@@ -419,7 +425,7 @@ bool TDC::LineTo(int x, int y) {
   int error = adx + ady;
   TRect touched;
   while (px != ex || py != ey) {
-    if (drawable.Contains({px, py})) {
+    if (d.MayTouch({px, py})) {
       Rop2Row(d.rop2, TargetRow(d, py) + px, pen, 1, MaskOf(d));
       touched = touched.Union({px, py, px + 1, py + 1});
     }
@@ -435,7 +441,7 @@ COLORREF TDC::GetPixel(int x, int y) const {
   x = Coord(x), y = Coord(y);
   const TDCState& d = State();
   const TPoint p{x + d.origin.x, y + d.origin.y};
-  if (!d.DrawableInTarget().Contains(p)) return CLR_INVALID;
+  if (!d.MayTouch(p)) return CLR_INVALID;
   if (d.beforeRead) d.beforeRead();
   const BYTE value = d.target.Pixel(p.x, p.y);
   if (d.Mono()) return value ? RGB(255, 255, 255) : RGB(0, 0, 0);
@@ -446,7 +452,7 @@ COLORREF TDC::SetPixel(int x, int y, COLORREF color) {
   x = Coord(x), y = Coord(y);
   TDCState& d = State();
   const TPoint p{x + d.origin.x, y + d.origin.y};
-  if (!d.DrawableInTarget().Contains(p)) return CLR_INVALID;
+  if (!d.MayTouch(p)) return CLR_INVALID;
   d.target.SetPixel(p.x, p.y, ColorIndex(color));
   d.Changed({p.x, p.y, p.x + 1, p.y + 1});
   return GetPixel(x, y);

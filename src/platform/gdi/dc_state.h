@@ -19,11 +19,15 @@
 #include "platform/gdi/gdi.h"
 
 #include <functional>
+#include <vector>
 
 struct TDCState {
-  TBitmap target;           // the pixels drawn on and read from
-  TPoint origin;            // target position of the DC's (0, 0)
-  TRect bounds;             // target area the DC may touch
+  TBitmap target; // the pixels drawn on and read from
+  TPoint origin;  // target position of the DC's (0, 0)
+  TRect bounds;   // target area the DC may touch
+  // A paint DC's region (target coordinates, within bounds): when not empty, drawing touches only these
+  // rectangles, so a paint never changes pixels outside the region it paints.
+  std::vector<TRect> region;
   std::uint32_t window = 0; // the window of a window DC (0: memory and screen DCs); it realises palettes
   TRect clip;               // SelectClipRect, DC coordinates; used when `clipped`
   bool clipped = false;
@@ -51,6 +55,18 @@ struct TDCState {
 
   // The area the DC may draw, in target coordinates: bounds within the target, within the clip.
   TRect DrawableInTarget() const;
+  // Calls draw(part) for every non-empty part of `area` (target coordinates, within DrawableInTarget)
+  // that the region lets the DC touch: `area` itself when there is no region.
+  template <class Draw> void ForEachPart(const TRect& area, Draw draw) const {
+    if (region.empty()) {
+      if (!area.IsEmpty()) draw(area);
+      return;
+    }
+    for (const TRect& r : region)
+      if (const TRect part = area.Intersect(r); !part.IsEmpty()) draw(part);
+  }
+  // Whether the DC may touch a target pixel: within DrawableInTarget and the region.
+  bool MayTouch(TPoint targetPoint) const;
   bool Mono() const { return target && target.BitsPixel() == 1; }
   void Changed(const TRect& targetRect) const {
     if (changed && !targetRect.IsEmpty()) changed(targetRect);

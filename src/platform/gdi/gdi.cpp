@@ -101,6 +101,11 @@ TRect TDCState::DrawableInTarget() const {
   return area;
 }
 
+bool TDCState::MayTouch(TPoint p) const {
+  if (!DrawableInTarget().Contains(p)) return false;
+  return region.empty() || std::any_of(region.begin(), region.end(), [p](const TRect& r) { return r.Contains(p); });
+}
+
 TDC::TDC() : state_(std::make_unique<TDCState>()) { state_->palette = DefaultPalette(); }
 
 TDC::~TDC() = default;

@@ -198,9 +198,11 @@ bool TDC::TextOut(int x, int y, std::string_view text) {
   if (d.bkMode == OPAQUE) {
     touched = cell.Intersect(drawable);
     const BYTE background = ColorIndex(d.bkColor);
-    for (int row = touched.top; row < touched.bottom; ++row)
-      std::fill_n(d.target.Pixels() + std::size_t(row) * std::size_t(d.target.Width()) + touched.left, touched.Width(),
-                  background);
+    d.ForEachPart(touched, [&](const TRect& part) {
+      for (int row = part.top; row < part.bottom; ++row)
+        std::fill_n(d.target.Pixels() + std::size_t(row) * std::size_t(d.target.Width()) + part.left, part.Width(),
+                    background);
+    });
   }
   // Glyphs may reach past the cell (italic overhang, bearings), so the mask covers a margin around
   // it, and only the part that can show.
@@ -215,7 +217,7 @@ bool TDC::TextOut(int x, int y, std::string_view text) {
       BYTE* out = d.target.Pixels() + std::size_t(row) * std::size_t(d.target.Width());
       int first = visible.right, last = visible.left - 1;
       for (int col = visible.left; col < visible.right; ++col) {
-        if (bits[col - visible.left] < 128) continue;
+        if (bits[col - visible.left] < 128 || !(d.region.empty() || d.MayTouch({col, row}))) continue;
         out[col] = ink;
         first = std::min(first, col);
         last = col;

@@ -112,64 +112,18 @@ void RaiseTopLevelInList(HWND hwnd) {
     RaiseTopLevelInList(h);
 }
 
-// The paint DC: the window's surface, limited to the bounding box of the region being painted.
+// The paint DC: the window's surface, limited to the region being painted (and so to its bounding box).
 class TPaintDC : public TDC {
 public:
-  TPaintDC(TWindowData& w, const TRect& box) {
+  TPaintDC(TWindowData& w, const TRegion& region) {
     TDCState& s = State();
     s.target = w.surface;
     s.origin = {0, 0};
-    s.bounds = box;
+    s.bounds = region.Bounds();
     s.window = w.handle;
+    if (region.Rects().size() > 1) s.region = region.Rects();
     s.changed = [](const TRect&) { MarkDirty(); };
   }
-};
-
-// Pixels of the bounding box that lie outside the painted region get back what they held before, so that
-// a paint touches exactly its region.
-class TRegionGuard {
-public:
-  TRegionGuard(const TBitmap& surface, const TRegion& region) : surface_(surface), region_(region) {
-    box_ = region.Bounds().Intersect({0, 0, surface.Width(), surface.Height()});
-    if (region.Rects().size() <= 1 || box_.IsEmpty()) return;
-    saved_.resize(std::size_t(box_.Width()) * std::size_t(box_.Height()));
-    for (int y = box_.top; y < box_.bottom; ++y)
-      std::copy_n(surface.Pixels() + y * surface.Width() + box_.left, box_.Width(),
-                  saved_.begin() + std::ptrdiff_t(y - box_.top) * box_.Width());
-  }
-  ~TRegionGuard() {
-    if (saved_.empty()) return;
-    // Keep what was painted inside the region, put back the rest of the box.
-    std::vector<std::vector<BYTE>> painted;
-    for (const TRect& r : region_.Rects())
-      painted.push_back(Copy(r.Intersect(box_)));
-    for (int y = box_.top; y < box_.bottom; ++y)
-      std::copy_n(saved_.begin() + std::ptrdiff_t(y - box_.top) * box_.Width(), box_.Width(),
-                  surface_.Pixels() + y * surface_.Width() + box_.left);
-    for (std::size_t i = 0; i < painted.size(); ++i)
-      Paste(region_.Rects()[i].Intersect(box_), painted[i]);
-  }
-  TRegionGuard(const TRegionGuard&) = delete;
-  TRegionGuard& operator=(const TRegionGuard&) = delete;
-
-private:
-  std::vector<BYTE> Copy(const TRect& r) const {
-    std::vector<BYTE> pixels;
-    for (int y = r.top; y < r.bottom; ++y)
-      pixels.insert(pixels.end(), surface_.Pixels() + y * surface_.Width() + r.left,
-                    surface_.Pixels() + y * surface_.Width() + r.right);
-    return pixels;
-  }
-  void Paste(const TRect& r, const std::vector<BYTE>& pixels) {
-    for (int y = r.top; y < r.bottom; ++y)
-      std::copy_n(pixels.begin() + std::ptrdiff_t(y - r.top) * r.Width(), r.Width(),
-                  surface_.Pixels() + y * surface_.Width() + r.left);
-  }
-
-  TBitmap surface_;
-  TRegion region_;
-  TRect box_;
-  std::vector<BYTE> saved_;
 };
 
 void DefaultPaint(TWindowData& w) {
@@ -182,8 +136,7 @@ void DefaultPaint(TWindowData& w) {
   if (region.IsEmpty() || !w.surface) return;
   const TRect box = region.Bounds();
   const HWND hwnd = w.handle;
-  TRegionGuard guard(w.surface, region);
-  TPaintDC dc(w, box);
+  TPaintDC dc(w, region);
   bool stillToErase = erase;
   if (erase) stillToErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0) == 0;
   if (TWindowData* alive = Desktop().Find(hwnd)) alive->object->Paint(dc, stillToErase, box);
