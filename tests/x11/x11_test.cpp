@@ -177,7 +177,8 @@ poll clipboard clipboard
 click 36 17
 poll "save question on leaving" focused "ЛИКОТОН"
 xdotool key alt+n
-i=0; while kill -0 $program 2>/dev/null; do i=$((i+1)); [ $i -gt 100 ] && { echo "still running"; kill $program; }; sleep 0.1; done
+i=0; while kill -0 $program 2>/dev/null && [ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done
+kill -0 $program 2>/dev/null && { echo "still running"; kill $program; }
 wait $program; echo "exit=$?"
 )script";
 
