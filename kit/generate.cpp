@@ -142,6 +142,14 @@ bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
   std::filesystem::path target = std::filesystem::absolute(options.outDir).lexically_normal();
   if (!target.has_filename()) target = target.parent_path();
   std::error_code ec;
+  // Only a kit is replaced: any other directory (or file) at the target may be someone's data.
+  if (std::filesystem::exists(target, ec)) {
+    const bool directory = std::filesystem::is_directory(target, ec);
+    if (!directory || (!std::filesystem::is_empty(target, ec) && !std::filesystem::exists(target / "lkt.img", ec))) {
+      error = target.string() + " exists and is not a kit (it has no lkt.img); it is not replaced";
+      return false;
+    }
+  }
   std::filesystem::create_directories(target.parent_path(), ec);
   const std::filesystem::path building = NameBeside(target, "new");
   if (!std::filesystem::create_directory(building, ec)) {

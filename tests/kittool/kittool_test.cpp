@@ -516,10 +516,20 @@ int TemporaryEntries(const std::string& directory) {
   return count;
 }
 
-// The kit is built beside the target and renamed over it when complete: an old kit is replaced whole, and
-// a run that cannot finish leaves nothing that looks like a kit.
+// The kit is built beside the target and renamed over it when complete: an old kit is replaced whole, a
+// directory that holds no kit is never replaced, and a run that cannot finish leaves nothing that looks
+// like a kit.
 TEST_F(KitToolTest, GenerateReplacesTheKitOnlyWhenComplete) {
+  ASSERT_TRUE(std::filesystem::create_directories(Path("data/old")));
+  ASSERT_TRUE(WriteFileAtomically(Path("data/keep.txt"), std::vector<BYTE>{'x'}));
+  const TRun refused = Kit({"generate", "--out", Q("data")});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_NE(refused.err.find("not a kit"), std::string::npos) << refused.err;
+  EXPECT_TRUE(Exists("data/keep.txt"));
+  EXPECT_TRUE(Exists("data/old"));
+
   ASSERT_TRUE(std::filesystem::create_directories(Path("kit/old")));
+  ASSERT_TRUE(WriteFileAtomically(Path("kit/lkt.img"), std::vector<BYTE>{'x'}));
   ASSERT_TRUE(WriteFileAtomically(Path("kit/stray.txt"), std::vector<BYTE>{'x'}));
   const TRun run = Kit({"generate", "--out", Q("kit"), "--threads", "2"}, 600000);
   ASSERT_EQ(run.code, 0) << run.err;
