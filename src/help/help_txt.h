@@ -22,18 +22,6 @@ public:
   HWND FocusChild = 0;
 };
 
-// The wait cursor for the life of the object (the help windows show it while they read their files).
-class TWaitCursor {
-public:
-  TWaitCursor() : previous_(SetCursor(LoadCursor(0, IDC_WAIT))) {}
-  ~TWaitCursor() { SetCursor(previous_); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-  HCURSOR previous_;
-};
-
 inline constexpr COLORREF HelpPageColor = PALETTERGB(172, 208, 176);
 
 class THelpTxt : public TWindow {

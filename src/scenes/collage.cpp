@@ -13,18 +13,6 @@ int TitlePicture = 0;
 
 namespace {
 
-// Shows the hourglass while a script is read; the previous cursor comes back at the end.
-class TWaitCursor {
-public:
-  TWaitCursor() : previous_(SetCursor(LoadCursor(0, IDC_WAIT))) {}
-  ~TWaitCursor() { SetCursor(previous_); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-  HCURSOR previous_;
-};
-
 constexpr int HeaderLines = 11; // lines 0-10; the object lines follow
 
 std::string Cut(const char* text, std::size_t size) { return std::string(text).substr(0, size - 1); }

@@ -186,6 +186,18 @@ HCURSOR GetCursor();
 void SetCursorPos(int x, int y);
 TPoint GetCursorPos();
 
+// The wait cursor for the life of the object (windows show it while they read their files).
+class TWaitCursor {
+public:
+  TWaitCursor() : previous_(SetCursor(LoadCursor(0, IDC_WAIT))) {}
+  ~TWaitCursor() { SetCursor(previous_); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+  HCURSOR previous_;
+};
+
 // ---- Messages and the queue ----------------------------------------------------------------
 
 struct MSG {
