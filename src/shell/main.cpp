@@ -5,6 +5,8 @@
 #include "shell/app.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -12,9 +14,16 @@ std::unique_ptr<TApplication> MakeApplication() { return std::make_unique<TMyApp
 
 int Program(const std::vector<std::string>& arguments) { return LikotonMain(arguments, MakeApplication); }
 
+// Every reader is bounded, so this is the machine itself running out: say so and end, rather than abort.
+[[noreturn]] void OutOfMemory() {
+  std::fputs("likoton: out of memory\n", stderr);
+  std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  std::set_new_handler(OutOfMemory);
   // "--help" and "--version" need no display and start nothing.
   if (const std::optional<std::string> text = InformationRequest(std::vector<std::string>(argv, argv + argc))) {
     std::fputs(text->c_str(), stdout);
