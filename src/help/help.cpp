@@ -150,9 +150,7 @@ LRESULT THelp::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return TWindow::WindowProc(msg, wParam, lParam);
   case WM_PALETTECHANGED:
     if (HWND(wParam) != GetHandle()) {
-      TClientDC dc(GetHandle());
-      dc.SelectPalette(palette_, false);
-      dc.RealizePalette();
+      RealizeWindowPalette(GetHandle(), palette_);
       Invalidate(false);
       for (TWindow* child : Children())
         child->SendMessage(msg, wParam, lParam);

@@ -380,9 +380,7 @@ LRESULT THelpTxt::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   case WM_PALETTECHANGED:
     if (HWND(wParam) != GetHandle()) {
-      TClientDC dc(GetHandle());
-      dc.SelectPalette(palette_, false);
-      dc.RealizePalette();
+      RealizeWindowPalette(GetHandle(), palette_);
       Invalidate(false);
       for (TWindow* child : Children())
         child->SendMessage(msg, wParam, lParam);

@@ -192,11 +192,7 @@ LRESULT TMyButton::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     ::SendMessage(::GetParent(GetHandle()), PM_HINT, WPARAM(Attr.Id), 0);
     break;
   case WM_PALETTECHANGED:
-    if (HWND(wParam) != GetHandle()) {
-      TClientDC dc(GetHandle());
-      dc.SelectPalette(palette_, false);
-      if (dc.RealizePalette() > 0) Invalidate(false);
-    }
+    if (HWND(wParam) != GetHandle() && RealizeWindowPalette(GetHandle(), palette_) > 0) Invalidate(false);
     return 0;
   case MM_MCINOTIFY:
     RewindClick(click_, wParam);

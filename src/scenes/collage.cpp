@@ -112,9 +112,7 @@ LRESULT TCollage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return 1;
   case WM_PALETTECHANGED:
     if (HWND(wParam) != GetHandle()) {
-      TClientDC dc(GetHandle());
-      dc.SelectPalette(palette_, false);
-      dc.RealizePalette();
+      RealizeWindowPalette(GetHandle(), palette_);
       Invalidate(false);
       SendToChildren(msg, wParam, lParam);
     }

@@ -165,11 +165,7 @@ LRESULT TCollObject::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   case WM_ERASEBKGND:
     return 1;
   case WM_PALETTECHANGED:
-    if (HWND(wParam) != GetHandle()) {
-      TClientDC dc(GetHandle());
-      dc.SelectPalette(palette_, false);
-      if (dc.RealizePalette() > 0) Invalidate(false);
-    }
+    if (HWND(wParam) != GetHandle() && RealizeWindowPalette(GetHandle(), palette_) > 0) Invalidate(false);
     return 0;
   case WM_SETCURSOR:
     SendHint();

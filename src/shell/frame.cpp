@@ -269,9 +269,7 @@ void TMyFrameWindow::ShowHint(WPARAM id, LPARAM text) {
 
 bool TMyFrameWindow::RealizeSharedPalette(bool repaint) {
   if (!SharedPalette) return false;
-  TClientDC dc(GetHandle());
-  dc.SelectPalette(SharedPalette, false);
-  if (dc.RealizePalette() > 0 && repaint) Invalidate(false);
+  if (RealizeWindowPalette(GetHandle(), SharedPalette) > 0 && repaint) Invalidate(false);
   return true;
 }
 

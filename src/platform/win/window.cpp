@@ -818,6 +818,12 @@ TClientDC::TClientDC(HWND hwnd) : hwnd_(hwnd) {
 
 TClientDC::~TClientDC() = default;
 
+UINT RealizeWindowPalette(HWND hwnd, const TPalette& palette) {
+  TClientDC dc(hwnd);
+  dc.SelectPalette(palette, false);
+  return dc.RealizePalette();
+}
+
 // ---- Metrics -------------------------------------------------------------------------------
 
 int GetSystemMetrics(int index) {

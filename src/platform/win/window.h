@@ -298,6 +298,10 @@ private:
   HWND hwnd_;
 };
 
+// Selects the palette into a client DC of the window as a foreground palette and realises it; returns
+// how many hardware slots changed (what windows do on WM_PALETTECHANGED from another window).
+UINT RealizeWindowPalette(HWND hwnd, const TPalette& palette);
+
 // ---- OWL classes ---------------------------------------------------------------------------
 
 // Creation attributes (OWL's TWindowAttr). X, Y are in the parent's client coordinates for a
