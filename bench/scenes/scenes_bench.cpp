@@ -1,10 +1,10 @@
 // @file One 60 ms tick of the main frame's animator with 24 animated buttons switched on and the eight scene
 // objects of the demo kit's scenes registered: every window steps and repaints itself.
+#include "messages/messages.h"
 #include "scenes/animator.h"
 #include "scenes/button.h"
 #include "scenes/button_table.h"
 #include "scenes/collobject.h"
-#include "shell/messages.h"
 
 #include "images/bmpfile.h"
 #include "platform/sys/files.h"

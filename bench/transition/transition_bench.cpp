@@ -1,6 +1,6 @@
 // @file Speed of the transition effects: one drawing tick of each effect on a 196 x 216 picture (the
 // title pictures' size) revealed in 1000 ms, drawn on a window of the program's frame.
-#include "shell/transition.h"
+#include "scenes/transition.h"
 
 #include "platform/win/virtual_display.h"
 

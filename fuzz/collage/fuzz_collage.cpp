@@ -1,8 +1,8 @@
 // @file Fuzz target: one script read both as a scene script and as a scene-object script, then the scene's
 // objects appear and everything animates and paints for a few ticks on the virtual display.
+#include "messages/messages.h"
 #include "platform/win/virtual_display.h"
 #include "scenes/collage.h"
-#include "shell/messages.h"
 
 #include <QGuiApplication>
 

@@ -5,7 +5,7 @@
 #include "editor/portrait_compose.h"
 #include "editor/portrait_file.h"
 #include "images/draw.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 #include <algorithm>
 #include <cstdlib>

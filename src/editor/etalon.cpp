@@ -7,7 +7,7 @@
 #include "editor/face_part.h"
 #include "editor/portrait_compose.h"
 #include "images/draw.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 #include <algorithm>
 

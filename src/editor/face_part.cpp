@@ -4,7 +4,7 @@
 #include "editor/editor_state.h"
 #include "editor/portrait_compose.h"
 #include "images/draw.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 #include <algorithm>
 

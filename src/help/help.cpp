@@ -3,8 +3,8 @@
 
 #include "images/bmpfile.h"
 #include "images/draw.h"
+#include "messages/messages.h"
 #include "scenes/label.h"
-#include "shell/messages.h"
 
 namespace {
 

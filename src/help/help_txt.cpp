@@ -3,7 +3,7 @@
 
 #include "images/bmpfile.h"
 #include "images/draw.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "help/print.h"
 
 #include "images/bmpfile.h"
+#include "messages/messages.h"
 #include "platform/sys/printer.h"
 #include "platform/win/dialog.h"
-#include "shell/messages.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // @file The animator.
 #include "scenes/animator.h"
 
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 TAnimator::TAnimator(HWND owner, UINT timerId, UINT period) : owner_(owner), timerId_(timerId), period_(period) {
   ::SetTimer(owner_, timerId_, period_, nullptr);

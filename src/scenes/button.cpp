@@ -1,11 +1,11 @@
 // @file Bitmap buttons.
 #include "scenes/button.h"
 
+#include "messages/messages.h"
 #include "scenes/label.h"
 #include "scenes/script.h"
 #include "scenes/string_table.h"
-#include "shell/messages.h"
-#include "shell/transition.h"
+#include "scenes/transition.h"
 
 #include "images/bmpfile.h"
 #include "images/draw.h"

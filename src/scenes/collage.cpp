@@ -3,8 +3,8 @@
 
 #include "images/bmpfile.h"
 #include "images/draw.h"
-#include "shell/messages.h"
-#include "shell/transition.h"
+#include "messages/messages.h"
+#include "scenes/transition.h"
 
 #include <algorithm>
 

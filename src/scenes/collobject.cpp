@@ -3,9 +3,9 @@
 
 #include "images/bmpfile.h"
 #include "images/draw.h"
+#include "messages/messages.h"
 #include "scenes/script.h"
-#include "shell/messages.h"
-#include "shell/transition.h"
+#include "scenes/transition.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,12 +6,12 @@
 #include "editor/portrait_commands.h"
 #include "help/help.h"
 #include "help/print.h"
+#include "messages/messages.h"
 #include "scenes/button.h"
 #include "scenes/collage.h"
 #include "scenes/sound.h"
 #include "scenes/string_table.h"
 #include "shell/frame.h"
-#include "shell/messages.h"
 #include "shell/startup.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include "help/help.h"
 #include "images/bmpfile.h"
 #include "images/draw.h"
+#include "messages/messages.h"
 #include "platform/sys/strings.h"
 #include "scenes/button.h"
 #include "scenes/button_table.h"
 #include "scenes/collage.h"
 #include "scenes/label.h"
 #include "scenes/string_table.h"
-#include "shell/messages.h"
+#include "scenes/transition.h"
 #include "shell/startup.h"
-#include "shell/transition.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // @file Scenes and scene objects on the virtual display: scripts read from a scratch kit, objects driven by
 // a frame's animator, the title cycle and its transition effects.
 #include "images/bmpfile.h"
+#include "messages/messages.h"
 #include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
 #include "scenes/animator.h"
 #include "scenes/collage.h"
 #include "scenes/sound.h"
-#include "shell/messages.h"
-#include "shell/transition.h"
+#include "scenes/transition.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "editor/catalogue.h"
 #include "images/bmpfile.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 #include <filesystem>
 

@@ -6,9 +6,9 @@
 #include "editor/portrait_file.h"
 #include "fixtures.h"
 #include "hot_spots_fixture.h"
+#include "messages/messages.h"
 #include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
-#include "shell/messages.h"
 
 #include <ostream>
 #include <string>

@@ -3,10 +3,10 @@
 #include "help_fixtures.h"
 
 #include "images/bmpfile.h"
+#include "messages/messages.h"
 #include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
 #include "scenes/string_table.h"
-#include "shell/messages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "help_fixtures.h"
 
 #include "images/bmpfile.h"
+#include "messages/messages.h"
 #include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
-#include "shell/messages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // @file The kit's help screen in the program's help window on the virtual display: it opens with its
 // background, buttons and first page, and the page buttons show the other pages.
 #include "help/help.h"
+#include "messages/messages.h"
 #include "palette.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/virtual_display.h"
 #include "scenes/string_table.h"
-#include "shell/messages.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>

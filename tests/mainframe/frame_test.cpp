@@ -6,6 +6,7 @@
 #include "editor/face_part.h"
 #include "help/help.h"
 #include "images/bmpfile.h"
+#include "messages/messages.h"
 #include "platform/sys/files.h"
 #include "platform/sys/virtual_printer.h"
 #include "platform/win/virtual_display.h"
@@ -13,11 +14,10 @@
 #include "scenes/collage.h"
 #include "scenes/sound.h"
 #include "scenes/string_table.h"
+#include "scenes/transition.h"
 #include "shell/app.h"
 #include "shell/frame.h"
-#include "shell/messages.h"
 #include "shell/startup.h"
-#include "shell/transition.h"
 
 #include <gtest/gtest.h>
 

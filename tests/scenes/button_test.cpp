@@ -7,7 +7,7 @@
 #include "scenes/button.h"
 #include "scenes/button_table.h"
 #include "scenes/string_table.h"
-#include "shell/transition.h"
+#include "scenes/transition.h"
 
 #include <gtest/gtest.h>
 

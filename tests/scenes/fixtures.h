@@ -2,8 +2,8 @@
 // window that records its animation ticks.
 #pragma once
 
+#include "messages/messages.h"
 #include "scenes/animator.h"
-#include "shell/messages.h"
 
 #include "platform/win/virtual_display.h"
 #include "platform/win/window.h"

@@ -2,7 +2,7 @@
 // cursors, focus and activation.
 #include "recorder.h"
 
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // @file Window life cycle, sending and posting, handles of destroyed windows, and paint scheduling.
+#include "messages/messages.h"
 #include "recorder.h"
-#include "shell/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -76,7 +76,7 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_PALETTECHANGED = 0x0311; // wParam the window that realised (0: none)
 inline constexpr UINT MM_MCINOTIFY = 0x03B9;      // wParam MCI_NOTIFY_* code, lParam device id
-inline constexpr UINT WM_USER = 0x0400;           // the program's PM_* messages lie above (shell/messages.h)
+inline constexpr UINT WM_USER = 0x0400;           // the program's PM_* messages lie above (messages/messages.h)
 
 inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;

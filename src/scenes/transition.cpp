@@ -1,7 +1,7 @@
 // @file Transition effects.
-#include "shell/transition.h"
+#include "scenes/transition.h"
 
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // @file Transition effects on the virtual display: pacing, stopping, the nested wait, a target that goes
 // away, and every effect revealing its picture exactly as the effect table says, tick by tick.
-#include "shell/messages.h"
-#include "shell/transition.h"
+#include "messages/messages.h"
+#include "scenes/transition.h"
 
 #include "platform/win/virtual_display.h"
 
