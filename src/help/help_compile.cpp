@@ -106,6 +106,18 @@ struct TChar {
   int link;
 };
 
+// A picture's file name is put after the help screen's picture prefix; a ".." in its path would reach
+// outside the kit.
+bool ClimbsOut(std::string_view name) {
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+    if (name.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 struct TRun {
   std::string text;
   int font = 0;
@@ -131,6 +143,7 @@ public:
   void Line(std::string_view raw, int number);
   std::vector<std::uint8_t> Finish();
   int LineNumber() const { return lineNumber_; }
+  void StartInUtf8() { utf8_ = true; }
 
 private:
   void Directive(std::string_view line);
@@ -144,6 +157,7 @@ private:
   int AlignedX(int width) const;
   int Available() const { return width_ - marginLeft_ - marginRight_; }
   void CheckY(int y) const;
+  void CheckWidth() const;
 
   bool utf8_ = false;
   int width_ = 520, marginLeft_ = 8, marginTop_ = 8, marginRight_ = 8, marginBottom_ = 8, spacing_ = 6;
@@ -156,7 +170,8 @@ private:
   std::vector<TPageBuild> pages_;
   std::vector<TLinkUse> links_;
   std::string paragraph_;
-  int paragraphLine_ = 0;
+  // Where each source line of the paragraph starts in its text, so that a fault names its own line.
+  std::vector<std::pair<std::size_t, int>> paragraphLines_;
 
   TMemoryDC dc_;
   std::map<int, TFont> runFonts_;
@@ -201,6 +216,12 @@ void TCompiler::CheckY(int y) const {
   if (y > MaxCoordinate) throw TCompileError{"the page grows taller than 32767 pixels"};
 }
 
+void TCompiler::CheckWidth() const {
+  if (Available() < 1)
+    throw TCompileError{"the margins " + std::to_string(marginLeft_) + " and " + std::to_string(marginRight_) +
+                        " leave no room in the width " + std::to_string(width_)};
+}
+
 void TCompiler::Line(std::string_view raw, int number) {
   lineNumber_ = number;
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
@@ -213,8 +234,9 @@ void TCompiler::Line(std::string_view raw, int number) {
     Directive(line);
   } else {
     Page();
-    if (paragraph_.empty()) paragraphLine_ = number;
-    paragraph_ += paragraph_.empty() ? line : " " + line;
+    if (!paragraph_.empty()) paragraph_ += ' ';
+    paragraphLines_.emplace_back(paragraph_.size(), number);
+    paragraph_ += line;
   }
 }
 
@@ -238,12 +260,14 @@ void TCompiler::Directive(std::string_view line) {
   } else if (name == "width") {
     arguments(1, 1);
     width_ = Number(words[1], 1, MaxCoordinate, "the width");
+    CheckWidth();
   } else if (name == "margins") {
     arguments(4, 4);
     marginLeft_ = Number(words[1], 0, MaxCoordinate, "a margin");
     marginTop_ = Number(words[2], 0, MaxCoordinate, "a margin");
     marginRight_ = Number(words[3], 0, MaxCoordinate, "a margin");
     marginBottom_ = Number(words[4], 0, MaxCoordinate, "a margin");
+    CheckWidth();
   } else if (name == "spacing") {
     arguments(1, 1);
     spacing_ = Number(words[1], 0, MaxCoordinate, "the spacing");
@@ -313,6 +337,7 @@ void TCompiler::Directive(std::string_view line) {
     const int width = Number(words[2], 1, MaxCoordinate, "the picture width");
     const int height = Number(words[3], 1, MaxCoordinate, "the picture height");
     picture.text = std::string(RestAfter(line, 4));
+    if (ClimbsOut(picture.text)) throw TCompileError{"a picture's file name has no '..' in its path"};
     const int x = AlignedX(width);
     CheckY(y_ + height);
     if (x + width > MaxCoordinate) throw TCompileError{"the picture reaches past x 32767"};
@@ -377,14 +402,22 @@ void TCompiler::EndParagraph() {
   if (paragraph_.empty()) return;
   const std::string text = std::move(paragraph_);
   paragraph_.clear();
+  const auto lines = std::move(paragraphLines_);
+  paragraphLines_.clear();
   const int line = lineNumber_;
-  lineNumber_ = paragraphLine_;
 
   std::vector<TLinkTarget> targets;
   std::vector<std::vector<TChar>> words(1);
-  int link = -1;
-  const auto add = [&](char c) { words.back().push_back({c, link}); };
+  std::vector<int> wordLines; // the source line of each word's first character
+  int link = -1, linkLine = 0;
+  const auto add = [&](char c) {
+    if (words.back().empty()) wordLines.push_back(lineNumber_);
+    words.back().push_back({c, link});
+  };
+  std::size_t nextLine = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    while (nextLine < lines.size() && lines[nextLine].first <= i)
+      lineNumber_ = lines[nextLine++].second;
     const char c = text[i];
     if (c == '\\') {
       if (i + 1 == text.size()) throw TCompileError{"a '\\' ends the paragraph"};
@@ -394,6 +427,7 @@ void TCompiler::EndParagraph() {
     } else if (c == '[') {
       if (link >= 0) throw TCompileError{"a link is opened inside a link"};
       link = int(targets.size());
+      linkLine = lineNumber_;
       targets.emplace_back();
     } else if (c == ']') {
       const std::size_t close = text.find(')', i);
@@ -404,19 +438,23 @@ void TCompiler::EndParagraph() {
       targets[std::size_t(link)].page = Number(target.substr(0, hash), -32768, 32767, "a link's page");
       if (hash != std::string_view::npos)
         targets[std::size_t(link)].anchor = Number(target.substr(hash + 1), 0, 255, "a link's anchor");
-      links_.push_back({paragraphLine_, targets[std::size_t(link)].page, targets[std::size_t(link)].anchor});
+      links_.push_back({lineNumber_, targets[std::size_t(link)].page, targets[std::size_t(link)].anchor});
       link = -1;
       i = close;
     } else {
       add(c);
     }
   }
-  if (link >= 0) throw TCompileError{"a link is not closed with ](PAGE)"};
+  if (link >= 0) {
+    lineNumber_ = linkLine;
+    throw TCompileError{"a link is not closed with ](PAGE)"};
+  }
   if (words.back().empty()) words.pop_back();
 
   TPageBuild& page = Page();
   std::size_t first = 0;
   while (first < words.size()) {
+    lineNumber_ = wordLines[first];
     std::size_t last = first + 1;
     std::vector<TRun> runs = LayoutLine(words, first, last);
     while (last < words.size()) {
@@ -451,6 +489,7 @@ void TCompiler::EndParagraph() {
     y_ += lineHeight;
     first = last;
   }
+  lineNumber_ = lines.back().second;
   y_ += spacing_;
   CheckY(y_);
   lineNumber_ = line;
@@ -516,6 +555,12 @@ std::vector<std::uint8_t> TCompiler::Finish() {
 std::optional<std::vector<std::uint8_t>> CompileHelpSource(std::string_view source, std::string& error) {
   TCompiler compiler;
   int number = 0;
+  // Editors that save UTF-8 may put a byte-order mark first; it marks the text as UTF-8.
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+  if (source.starts_with(ByteOrderMark)) {
+    source.remove_prefix(ByteOrderMark.size());
+    compiler.StartInUtf8();
+  }
   try {
     std::size_t start = 0;
     while (start <= source.size()) {

@@ -1,7 +1,8 @@
 // @file The help compiler: turns a help source into a help file, with every text run measured in the
 // fonts that the help view draws it in.
 //
-// The source is line-oriented text in code page 1251 (or UTF-8 after "@encoding utf-8"). Lines
+// The source is line-oriented text in code page 1251 (or UTF-8 after "@encoding utf-8", or from the
+// start when it begins with a UTF-8 byte-order mark). Lines
 // starting with ';' are comments; lines starting with '@' are directives; other lines are the words
 // of a paragraph, and a blank line (or a directive) ends the paragraph. The directives:
 //

@@ -131,6 +131,18 @@ TEST(HelpCompile, TheSameSourceGivesTheSameBytes) {
   EXPECT_EQ(CompileHelpSource(source, error), CompileHelpSource(source, error));
 }
 
+TEST(HelpCompile, AByteOrderMarkIsSkippedAndMarksTheTextAsUTF8) {
+  const std::string source = std::string("\xEF\xBB\xBF; comment\n") + Fonts + "@page 1\n\xD0\x96\n";
+  const auto help = Compiled(source);
+  ASSERT_TRUE(help);
+  const THelpPage page = PageOf(*help, 1);
+  ASSERT_EQ(page.records.size(), 1u);
+  EXPECT_EQ(page.records[0].text, "\xC6"); // Ж in code page 1251
+  std::string error;
+  EXPECT_FALSE(CompileHelpSource("\xEF\xBB\xBF@page 1\nText\n", error));
+  EXPECT_EQ(error.substr(0, 7), "line 2:") << error;
+}
+
 TEST(HelpCompile, MistakesAreReportedWithTheirLine) {
   const struct {
     std::string source;
@@ -155,6 +167,18 @@ TEST(HelpCompile, MistakesAreReportedWithTheirLine) {
       {std::string(Fonts) + "@page 1\n@gap 40000\n", "line 5: the gap must be"},
       {std::string(Fonts) + "@page 1\n@gap 32000\n@gap 32000\n", "line 6: the page grows taller"},
       {std::string(Fonts), "the source has no @page"},
+      // A fault inside a paragraph of several lines names the line it is on.
+      {std::string(Fonts) + "@page 1\nOne\ntwo\nSee [it]1.\n", "line 7: a link is written"},
+      {std::string(Fonts) + "@page 1\nOne\nSee [it](x).\n", "line 6: a link's page must be"},
+      {std::string(Fonts) + "@page 1\nOne\nSee [it](4).\n", "line 6: a link goes to page 4"},
+      {std::string(Fonts) + "@page 1\nOne\nSee [it\nand on\n", "line 6: a link is not closed"},
+      {std::string(Fonts) + "@page 1\nOne [it\n[two](1)\n", "line 6: a link is opened inside a link"},
+      {std::string(Fonts) + "@page 1\nOne\ntwo \\\n", "line 6: a '\\' ends the paragraph"},
+      {std::string(Fonts) + "@width 30\n@page 1\n@gap 32735\nOne\ntwo\n", "line 8: the page grows taller"},
+      {std::string(Fonts) + "@margins 300 8 220 8\n", "line 4: the margins 300 and 220 leave no room"},
+      {std::string(Fonts) + "@margins 100 8 100 8\n@width 200\n", "line 5: the margins 100 and 100 leave no room"},
+      {std::string(Fonts) + "@page 1\n@picture 1 10 10 ../lkt.img\n", "line 5: a picture's file name has no '..'"},
+      {std::string(Fonts) + "@page 1\n@picture 1 10 10 a\\..\\..\\b.bmp\n", "line 5: a picture's file name"},
   };
   for (const auto& c : cases) {
     std::string error;
