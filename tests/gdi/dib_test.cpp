@@ -82,6 +82,24 @@ TEST_F(DibTest, IndexedDepthsMapEveryColourToTheNearestPaletteEntry) {
   }
 }
 
+TEST_F(DibTest, AColourThePaletteHoldsTwiceTakesItsFirstEntryAndAnExplicitEntryShowsItsSlot) {
+  // Entry 2 repeats entry 1; entry 3 names the white static slot 255.
+  const TPalette doubled({{0, 0, 0, 0}, {200, 0, 0, 0}, {200, 0, 0, 0}, {255, 0, 0, PC_EXPLICIT}, {100, 100, 100, 0}});
+  TMemoryDC memory;
+  memory.SelectPalette(doubled, false);
+  memory.RealizePalette();
+  // Per DIB index: the doubled red, white, grey, near grey, a colour near no entry in particular.
+  const std::vector<RGBQUAD> table{
+      {0, 0, 200, 0}, {255, 255, 255, 0}, {100, 100, 100, 0}, {98, 103, 100, 0}, {40, 30, 180, 0}};
+  for (int bits : {4, 8}) {
+    const TBitmap b = Make(memory, Header(5, 1, bits), table, PackIndices({{0, 1, 2, 3, 4}}, bits));
+    EXPECT_EQ(PixelsOf(b), "1 ff 4 4 1") << bits << " bits";
+  }
+  const TBitmap direct =
+      Make(memory, Header(5, 1, 24), {}, {0, 0, 200, 255, 255, 255, 100, 100, 100, 98, 103, 100, 40, 30, 180, 0});
+  EXPECT_EQ(PixelsOf(direct), "1 ff 4 4 1");
+}
+
 TEST_F(DibTest, IndicesPastTheColourTableAndMissingBytesAreBlack) {
   const std::vector<BYTE> bits{1, 7, 1, 1, /* the top row is missing */};
   const TBitmap b = Make(dc, Header(4, 2, 8), {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits);

@@ -15,9 +15,21 @@ namespace {
 // The hardware slot a DIB colour shows in through the DC's palette.
 class TColorMapper {
 public:
-  explicit TColorMapper(const TPalette& palette) : palette_(palette) {}
+  // Bitmaps mostly carry the palette's own colours: a table of the colours the entries show finds
+  // those at once, each colour keeping its lowest entry, as the nearest-colour search would.
+  explicit TColorMapper(const TPalette& palette) : palette_(palette) {
+    for (int i = palette.Size() - 1; i >= 0; --i) {
+      const COLORREF rgb = ShownColor(palette.Entry(i));
+      std::size_t slot = ExactSlot(rgb);
+      while (exactKey_[slot] != 0 && exactKey_[slot] != rgb + 1)
+        slot = (slot + 1) & (kExactSize - 1);
+      exactKey_[slot] = rgb + 1;
+      exactEntry_[slot] = BYTE(i);
+    }
+  }
   BYTE Map(COLORREF rgb) const {
-    const int entry = palette_.NearestIndex(rgb);
+    int entry = ExactEntry(rgb);
+    if (entry < 0) entry = palette_.NearestIndex(rgb);
     return entry >= 0 ? palette_.HardwareIndex(entry) : NearestHardwareIndex(rgb);
   }
   // Direct-colour pixels repeat: a small cache keeps the search off most of them.
@@ -31,8 +43,17 @@ public:
   }
 
 private:
+  static constexpr std::size_t kExactSize = 512; // twice the largest palette: probes stay short
   static constexpr std::size_t kCacheSize = 4096;
+  static std::size_t ExactSlot(COLORREF rgb) { return ((rgb * 2654435761u) >> 16) & (kExactSize - 1); }
+  int ExactEntry(COLORREF rgb) const {
+    for (std::size_t slot = ExactSlot(rgb); exactKey_[slot] != 0; slot = (slot + 1) & (kExactSize - 1))
+      if (exactKey_[slot] == rgb + 1) return exactEntry_[slot];
+    return -1;
+  }
   const TPalette& palette_;
+  std::array<DWORD, kExactSize> exactKey_{}; // rgb + 1, 0 for an empty slot
+  std::array<BYTE, kExactSize> exactEntry_{};
   std::array<DWORD, kCacheSize> cacheKey_{}; // rgb + 1, 0 for an empty slot
   std::array<BYTE, kCacheSize> cacheValue_{};
 };

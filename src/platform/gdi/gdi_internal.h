@@ -44,5 +44,9 @@ inline BYTE MonoValue(COLORREF rgb) { return GetRValue(rgb) + GetGValue(rgb) + G
 int NearestColor(const COLORREF* table, int count, COLORREF rgb);
 // The RGB of a hardware slot.
 inline COLORREF HardwareColor(BYTE slot) { return EntryColor(HardwarePalette()[slot]); }
+// The colour a palette entry shows: an explicit entry shows its hardware slot.
+inline COLORREF ShownColor(const PALETTEENTRY& e) {
+  return (e.peFlags & PC_EXPLICIT) ? HardwareColor(ExplicitSlot(e)) : EntryColor(e);
+}
 // The colour a COLORREF names, as RGB (PALETTEINDEX through the hardware palette).
 COLORREF ResolveRgb(COLORREF color);

@@ -39,11 +39,6 @@ std::shared_ptr<TPaletteData> MakePaletteData(const std::vector<PALETTEENTRY>& e
   return data;
 }
 
-// The colour an entry shows: an explicit entry shows its hardware slot.
-COLORREF ShownColor(const PALETTEENTRY& e) {
-  return (e.peFlags & PC_EXPLICIT) ? HardwareColor(ExplicitSlot(e)) : EntryColor(e);
-}
-
 } // namespace
 
 int NearestColor(const COLORREF* table, int count, COLORREF rgb) {
