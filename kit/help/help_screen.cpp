@@ -43,7 +43,10 @@ QFont KitFont(const char* file, int pixels) {
   static std::map<std::string, QString> families;
   auto found = families.find(file);
   if (found == families.end()) {
-    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+    const auto bytes = ReadWholeFile(file, std::size_t{64} << 20);
+    const int id = bytes ? QFontDatabase::addApplicationFontFromData(
+                               QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())))
+                         : -1;
     const QStringList names = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     found = families.emplace(file, names.isEmpty() ? QString("serif") : names.first()).first;
   }

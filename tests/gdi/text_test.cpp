@@ -3,7 +3,9 @@
 
 #include "platform/gdi/cp1251.h"
 
+#include <QTemporaryDir>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,6 +111,12 @@ TEST_F(GdiTest, RegisteredFaceDrawsWithTheFontFile) {
   EXPECT_TRUE(RemoveFontResource(regular));
   EXPECT_FALSE(RemoveFontResource(regular));
   EXPECT_FALSE(AddFontResource(LIKOTON_TEST_DATA "/no-such-font.ttf", "Baltica"));
+  // A FIFO in the font's place is refused at once, not waited on for a writer.
+  QTemporaryDir dir;
+  const std::string fifo = dir.filePath(QStringLiteral("baltica.TTF")).toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(AddFontResource(fifo, "Baltica"));
+  EXPECT_FALSE(AddFontResource(dir.path().toStdString(), "Baltica"));
 }
 
 TEST_F(GdiTest, TextDrawnAgainIsTheSameAndFollowsAFaceRegisteredMeanwhile) {

@@ -388,6 +388,9 @@ TEST_F(KitToolTest, SpecialFilesAsInputsAreRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
   ASSERT_TRUE(std::filesystem::create_directory(Path("fifokit")));
   ASSERT_EQ(::mkfifo(Path("fifokit/lkt.img").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Path("fifokit/baltica.TTF").c_str(), 0600), 0);
+  ASSERT_TRUE(
+      WriteFileAtomically(Path("help.txt"), std::vector<std::uint8_t>{'@', 'p', 'a', 'g', 'e', ' ', '1', '\n'}));
   const QString fifo = Q("fifo");
   const std::vector<QStringList> runs = {
       {"archive", "list", fifo},
@@ -397,6 +400,7 @@ TEST_F(KitToolTest, SpecialFilesAsInputsAreRefusedAtOnce) {
       {"bmp", "info", fifo},
       {"bmp", "convert", fifo, "-o", Q("out.png")},
       {"help", "compile", fifo, "-o", Q("out.hlp")},
+      {"help", "compile", Q("help.txt"), "--kit", Q("fifokit"), "-o", Q("out.hlp")},
       {"help", "dump", fifo},
       {"render", fifo, "--kit", Q(""), "-o", Q("out.png")},
       {"sheet", "--kit", Q("fifokit"), "-o", Q("out")},
@@ -409,6 +413,7 @@ TEST_F(KitToolTest, SpecialFilesAsInputsAreRefusedAtOnce) {
   }
   EXPECT_FALSE(Exists("out"));
   EXPECT_FALSE(Exists("a.img"));
+  EXPECT_FALSE(Exists("out.hlp"));
 }
 
 // Offsets in an archive of BuildImageArchive: the index after the 16-byte header and 256 colours, each

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -151,6 +152,26 @@ TEST(ProgramStart, ReplayExitCodes) {
   const TRun missing = RunProgram(TestProgram, {QStringLiteral("--replay")}, dir);
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_EQ(missing.err.trimmed().toStdString(), "likoton: --replay takes the FILE of events");
+}
+
+// A kit whose font files are FIFOs: the program reads them as every other file of the kit, so it passes
+// over them at once (and draws in a stand-in face) instead of waiting for a writer.
+TEST(ProgramStart, FontFilesThatAreFIFOsAreRefusedAtOnce) {
+  QTemporaryDir dir;
+  const QDir kit(dir.filePath(QStringLiteral("kit")));
+  ASSERT_TRUE(QDir().mkpath(kit.path()));
+  for (const QFileInfo& entry :
+       QDir(QStringLiteral(LIKOTON_KIT_DIR)).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries))
+    ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), kit.filePath(entry.fileName())));
+  for (const char* font : {"baltica.TTF", "baltica0.TTF"}) {
+    const QString path = kit.filePath(QString::fromLatin1(font));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  }
+  WriteText(QDir(dir.path()).filePath(QStringLiteral("s.replay")), "100 close\n");
+  const TRun run = RunProgram(
+      Program, {QStringLiteral("--kit"), kit.path(), QStringLiteral("--replay"), QStringLiteral("s.replay")}, dir);
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
 }
 
 TEST(ProgramStart, TheKitSheetShowsTheProgramsOwnScreensFromAReplay) {

@@ -2,9 +2,16 @@
 // ending with its main window, nested loops that keep timers and posted messages going.
 #include "recorder.h"
 
+#include "platform/sys/files.h"
 #include "platform/win/platform_main.h"
+#include "platform/win/qt_host.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -199,6 +206,37 @@ TEST(Display, TheScaleOptionOfTheCommandLine) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(DisplayScaleOption(c.arguments), c.scale) << c.arguments.size();
+}
+
+} // namespace
+
+namespace {
+
+// On the real (offscreen) display the frame's icon is likoton.png of the current directory: read as any
+// other file of the program, so that a FIFO in its place is passed over at once instead of waited on.
+TEST(Display, TheFramesIconComesFromAPictureFileAndNeverFromASpecialFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string before = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(dir.path().toStdString()));
+  for (const bool fifo : {false, true}) {
+    const std::string icon = dir.filePath(QStringLiteral("likoton.png")).toStdString();
+    std::remove(icon.c_str());
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(icon.c_str(), 0600), 0);
+    } else {
+      QImage picture(16, 16, QImage::Format_RGB32);
+      picture.fill(Qt::red);
+      ASSERT_TRUE(picture.save(QString::fromStdString(icon), "PNG"));
+    }
+    TClosableFrame frame(true);
+    ASSERT_TRUE(frame.Create());
+    frame.SetIcon(0, 1);
+    const QWindow* host = HostWindowOf(frame.GetHandle());
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->icon().isNull(), fifo) << fifo;
+  }
+  ASSERT_TRUE(SetCurrentDir(before));
 }
 
 } // namespace

@@ -45,7 +45,7 @@ int Compile(const std::vector<std::string>& args) {
     for (const char* file : {"baltica.TTF", "baltica0.TTF"}) {
       const std::string path = kit + "/" + file;
       if (!AddFontResource(ResolveDataPath(path).value_or(path), std::string(ProgramFontFace)))
-        return KitError("'" + path + "': not a font file");
+        return KitError("'" + path + "': " + InputProblem(ResolveDataPath(path).value_or(path), "not a font file"));
     }
   }
   std::string error;

@@ -1,6 +1,7 @@
 // @file Fonts and text: glyphs rasterised by Qt without anti-aliasing and drawn as palette indices.
 #include "platform/gdi/cp1251.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/sys/files.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -23,6 +24,8 @@ QString ToQString(std::string_view cp1251) {
 
 // A face without a name, or the stock system font's, resolves to this one.
 constexpr const char* kDefaultFace = "Arial";
+// Font files are read whole; the largest of the Cyrillic faces is a few megabytes.
+constexpr std::size_t kMaxFontFileBytes = std::size_t{64} << 20;
 // Cell height of the stock system font and of fonts that ask for height 0.
 constexpr int kDefaultCellHeight = 16;
 
@@ -148,7 +151,11 @@ const QImage& GlyphMask(const QFont& font, int ascent, const QString& string, co
 
 bool AddFontResource(const std::string& fontFilePath, const std::string& faceName) {
   if (RegisteredFonts().count(fontFilePath)) return true;
-  const int id = QFontDatabase::addApplicationFont(QString::fromStdString(fontFilePath));
+  // Read through the file layer, which refuses a FIFO, device or directory at once instead of waiting on it.
+  const auto bytes = ReadWholeFile(fontFilePath, kMaxFontFileBytes);
+  if (!bytes) return false;
+  const int id = QFontDatabase::addApplicationFontFromData(
+      QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())));
   if (id < 0) return false;
   const QStringList families = QFontDatabase::applicationFontFamilies(id);
   if (families.isEmpty()) {

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRasterWindow>
 #include <QScreen>
 #include <QTimer>
@@ -33,6 +34,9 @@
 #include <memory>
 
 namespace {
+
+// The program's icon is a small PNG file.
+constexpr std::size_t kMaxIconFileBytes = std::size_t{16} << 20;
 
 WPARAM KeyState(Qt::KeyboardModifiers modifiers) {
   return (modifiers & Qt::ShiftModifier ? MK_SHIFT : 0) | (modifiers & Qt::ControlModifier ? MK_CONTROL : 0);
@@ -330,8 +334,11 @@ public:
   void SetIcon(HWND hwnd, int) override {
     THostWindow* host = HostOf(hwnd);
     if (!host) return;
-    const std::optional<std::string> file = ResolveDataPath("likoton.png");
-    host->setIcon(QIcon::fromTheme(QStringLiteral("likoton"), file ? QIcon(QString::fromStdString(*file)) : QIcon()));
+    // Read through the file layer, which refuses a FIFO, device or directory at once instead of waiting on it.
+    QPixmap picture;
+    if (const auto bytes = ReadWholeFile("likoton.png", kMaxIconFileBytes))
+      picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), uint(bytes->size()), "PNG");
+    host->setIcon(QIcon::fromTheme(QStringLiteral("likoton"), picture.isNull() ? QIcon() : QIcon(picture)));
   }
 
   int Scale() override {
