@@ -612,6 +612,15 @@ TEST_F(KitToolTest, SheetOfAHostileKitIsBoundedInTimeAndMemory) {
   spots.insert(spots.end(), {'a', 0, 0});
   ASSERT_TRUE(WriteFileAtomically(kit + "/collag/v00001.hsp", spots));
 
+  // Every sound, the looping music included, one frame long: a play that ends as it starts.
+  std::vector<std::uint8_t> oneFrame = {
+      'R', 'I',  'F',  'F', 38, 0,    0,    0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0, 0, 0, 1, 0,   2,
+      0,   0x22, 0x56, 0,   0,  0x44, 0xAC, 0, 0,   2,   0,   8,   0,   'd', 'a', 't', 'a', 2, 0, 0, 0, 128, 128};
+  for (const auto& entry : std::filesystem::directory_iterator(kit + "/sound")) {
+    if (entry.path().extension() != ".wav") continue;
+    ASSERT_TRUE(WriteFileAtomically(entry.path().string(), oneFrame));
+  }
+
   const TRun run = Kit({"sheet", "--kit", Q("kit"), "-o", Q("sheets")}, 600000);
   EXPECT_TRUE(run.code == 0 || run.code == 1) << run.code << run.err;
   EXPECT_TRUE(Exists("sheets/PART01.png"));

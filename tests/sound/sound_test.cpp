@@ -215,6 +215,25 @@ TEST(Sound, MissingFilesAndNoWaveOutputLeaveEverythingSilent) {
   }
 }
 
+TEST(Sound, ALoopingPieceThatCannotAdvanceTheClockStaysSilentInsteadOfHanging) {
+  SoundScene s(1000, true);
+  s.music.file = s.dir.Write("sound/empty.wav", WaveBytes(0));
+  StartSceneMusic(s.music);
+  s.display.Advance(1000); // returns: no play ends as it starts and loops again
+  EXPECT_FALSE(s.Music());
+  EXPECT_TRUE(VirtualWavePlays().empty());
+}
+
+TEST(Sound, TheVirtualDeviceKeepsABoundedRecordOfPlays) {
+  SoundScene s(1000, true);
+  s.music.file = s.dir.Write("sound/short.wav", WaveBytes(1, 1000, 1)); // one frame: a millisecond
+  StartSceneMusic(s.music);
+  s.display.Advance(DWORD(kMaxRecordedPlays) + 1000);
+  ASSERT_TRUE(s.Music());
+  EXPECT_EQ(VirtualWavePlays().size(), kMaxRecordedPlays);
+  EXPECT_EQ(s.LastPlay().time, s.display.Now());
+}
+
 TEST(Sound, ADestroyedSceneClosesItsMusic) {
   SoundScene s;
   StartSceneMusic(s.music);

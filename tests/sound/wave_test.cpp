@@ -147,6 +147,13 @@ TEST(WaveDevice, FilesThatAreNoWaveOrNoFileDoNotOpen) {
   badFormat[20] = 0x77; // an unknown format tag
   std::vector<std::uint8_t> noChannels = WaveBytes(100);
   noChannels[22] = 0;
+  // Sounds that cannot advance the clock: no frame, one frame (a fraction of a millisecond), and a data
+  // chunk that claims far more than the file holds while nothing follows it.
+  std::vector<std::uint8_t> oneFrame = WaveBytes(0);
+  oneFrame.insert(oneFrame.end(), {128, 128});
+  oneFrame[40] = 2;
+  std::vector<std::uint8_t> claimsMore = WaveBytes(0);
+  claimsMore[40] = claimsMore[41] = claimsMore[42] = 0x7F;
   const std::string fifo = s.dir.Path("sound/fifo.wav");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string huge = s.dir.Write("sound/huge.wav", WaveBytes(100));
@@ -162,6 +169,9 @@ TEST(WaveDevice, FilesThatAreNoWaveOrNoFileDoNotOpen) {
       {s.dir.Write("sound/short.wav", truncatedHeader), MCIERR_INVALID_FILE},
       {s.dir.Write("sound/format.wav", badFormat), MCIERR_INVALID_FILE},
       {s.dir.Write("sound/channels.wav", noChannels), MCIERR_INVALID_FILE},
+      {s.dir.Write("sound/noframe.wav", WaveBytes(0)), MCIERR_INVALID_FILE},
+      {s.dir.Write("sound/oneframe.wav", oneFrame), MCIERR_INVALID_FILE},
+      {s.dir.Write("sound/claims.wav", claimsMore), MCIERR_INVALID_FILE},
       {s.dir.Path("sound"), MCIERR_INVALID_FILE},
       {fifo, MCIERR_INVALID_FILE}, // not read, and never waited on
       {huge, MCIERR_INVALID_FILE},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <utility>
 
@@ -47,7 +48,7 @@ struct TWaveState {
   std::map<MCIDEVICEID, TDevice> devices;
   MCIDEVICEID nextId = 1;
   bool virtualOutput = true;
-  std::vector<TVirtualWavePlay> plays;
+  std::deque<TVirtualWavePlay> plays; // the newest kMaxRecordedPlays
   std::vector<std::string> opens;
 };
 
@@ -125,7 +126,9 @@ MCIERROR Open(DWORD flags, MCI_OPEN_PARMS* p) {
   const auto bytes = ReadWholeFile(p->lpstrElementName, kMaxWaveFileBytes);
   if (!bytes) return MCIERR_INVALID_FILE;
   auto sound = DecodeWave(*bytes);
-  if (!sound) return MCIERR_INVALID_FILE;
+  // A sound shorter than a millisecond, the device's unit, cannot be played: its play would end as it
+  // starts, and a piece that loops would start again without end.
+  if (!sound || sound->LengthMs() == 0) return MCIERR_INVALID_FILE;
   const MCIDEVICEID id = state.nextId++;
   TDevice& d = state.devices[id];
   d.file = p->lpstrElementName;
@@ -140,7 +143,11 @@ MCIERROR Play(MCIDEVICEID id, TDevice& d, DWORD flags, MCI_PLAY_PARMS* p) {
   // A new play takes the place of one that runs: its notification is superseded or aborted.
   EndPlay(id, d, (flags & MCI_NOTIFY) ? MCI_NOTIFY_SUPERSEDED : MCI_NOTIFY_ABORTED);
   const HWND window = (flags & MCI_NOTIFY) ? CallbackWindow(p) : 0;
-  if (d.isVirtual) State().plays.push_back({id, d.file, d.position, (flags & MCI_WAIT) != 0, GetTickCount()});
+  if (d.isVirtual) {
+    auto& plays = State().plays;
+    plays.push_back({id, d.file, d.position, (flags & MCI_WAIT) != 0, GetTickCount()});
+    if (plays.size() > kMaxRecordedPlays) plays.pop_front();
+  }
   const std::size_t fromFrame = d.sound->FrameAtMs(d.position);
   if (fromFrame < d.sound->Frames()) {
     auto voice = d.isVirtual ? std::make_unique<TVirtualVoice>(d.sound->LengthMs() - d.position)
@@ -271,7 +278,7 @@ void ResetWaveDevices() {
 }
 
 void SetVirtualWaveOutput(bool available) { State().virtualOutput = available; }
-const std::vector<TVirtualWavePlay>& VirtualWavePlays() { return State().plays; }
+const std::deque<TVirtualWavePlay>& VirtualWavePlays() { return State().plays; }
 const std::vector<std::string>& VirtualWaveOpens() { return State().opens; }
 
 std::vector<TVirtualWaveDevice> VirtualWaveDevices() {

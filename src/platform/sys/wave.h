@@ -1,12 +1,12 @@
 // @file Wave sound: the Media Control Interface's "WaveAudio" device and the wave-output queries of
 // MMSYSTEM, as the program uses them.
 //
-// A device opens one wave file (RIFF WAVE, decoded whole at open), keeps a position in milliseconds,
-// plays from it to the end with or without waiting, stops, seeks, reports its position and length, and
-// closes. A play with MCI_NOTIFY posts MM_MCINOTIFY (wParam the MCI_NOTIFY_* code, lParam the device id)
-// to the callback window: MCI_NOTIFY_SUCCESSFUL when the sound reaches its end, MCI_NOTIFY_ABORTED when a
-// stop, seek, close or new play ends it first, MCI_NOTIFY_SUPERSEDED when a newer play asks for a
-// notification in its place. Other commands with MCI_NOTIFY post MCI_NOTIFY_SUCCESSFUL when done.
+// A device opens one wave file (RIFF WAVE of at least a millisecond, decoded whole at open), keeps a
+// position in milliseconds, plays from it to the end with or without waiting, stops, seeks, reports its
+// position and length, and closes. A play with MCI_NOTIFY posts MM_MCINOTIFY (wParam
+// the MCI_NOTIFY_* code, lParam the device id) to the callback window: MCI_NOTIFY_SUCCESSFUL when the sound reaches its
+// end, MCI_NOTIFY_ABORTED when a stop, seek, close or new play ends it first, MCI_NOTIFY_SUPERSEDED when a newer play
+// asks for a notification in its place. Other commands with MCI_NOTIFY post MCI_NOTIFY_SUCCESSFUL when done.
 //
 // On the desktop, sound goes to Qt Multimedia's default audio output on the desktop's sound server, and
 // the position is the real playback position. With no sound server or no output there is no wave device:
@@ -18,6 +18,7 @@
 #include "platform/win/window.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -171,8 +172,10 @@ struct TVirtualWaveDevice {
 
 // Whether the virtual display has a wave output (it has one unless a test takes it away).
 void SetVirtualWaveOutput(bool available);
-// The plays since the virtual display was made, oldest first; the devices open now, by id.
-const std::vector<TVirtualWavePlay>& VirtualWavePlays();
+// The plays since the virtual display was made, oldest first, at most the newest kMaxRecordedPlays (a
+// long run keeps a bounded record); the devices open now, by id.
+inline constexpr std::size_t kMaxRecordedPlays = 4096;
+const std::deque<TVirtualWavePlay>& VirtualWavePlays();
 std::vector<TVirtualWaveDevice> VirtualWaveDevices();
 // The files whose open was asked for (successful or not), oldest first.
 const std::vector<std::string>& VirtualWaveOpens();
