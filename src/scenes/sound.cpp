@@ -63,11 +63,12 @@ MCIDEVICEID OpenSound(const std::string& file, HWND owner) {
 // ---- Click sounds ------------------------------------------------------------------------------------
 
 void PressClick(const TClickSound& click) {
-  if (click.file.empty() || !EffectsOn) return;
-  ClickInterruptedMusic = true;
-  if (!CurrentMusicDevice) return;
+  if (click.file.empty() || !EffectsOn || !CurrentMusicDevice) return;
+  // Only music really stopped at a known position marks the click: a mark left by a press with no music
+  // playing would later send the music back to a stale position.
   DWORD position = 0;
   if (QueryPosition(CurrentMusicDevice, 0, position)) {
+    ClickInterruptedMusic = true;
     ClickPosition = position;
     Close(CurrentMusicDevice, true);
   } else {
@@ -77,8 +78,9 @@ void PressClick(const TClickSound& click) {
 }
 
 void ReleaseClick(TClickSound& click) {
-  if (!click.device && !click.file.empty() && EffectsOn) click.device = OpenSound(click.file, click.owner);
-  if (click.device && EffectsOn && ClickInterruptedMusic) PlayClick(click);
+  if (!EffectsOn) return;
+  if (!click.device && !click.file.empty()) click.device = OpenSound(click.file, click.owner);
+  PlayClick(click);
 }
 
 void PlayClick(TClickSound& click) {
@@ -127,6 +129,7 @@ void SuspendMusic(TSceneMusic& music) {
     return;
   }
   music.savedPosition = position;
+  ClickInterruptedMusic = false; // the newer position replaces the click's
   Close(music.device, true);
   ForgetMusic(music);
   music.suspended = true;
@@ -142,6 +145,7 @@ void ResumeMusic(TSceneMusic& music) {
   MCI_SEEK_PARMS seek;
   seek.dwCallback = music.owner;
   seek.dwTo = ClickInterruptedMusic ? ClickPosition : music.savedPosition;
+  ClickInterruptedMusic = false; // a click's position is used once
   if (mciSendCommand(music.device, MCI_SEEK, MCI_TO | MCI_WAIT, &seek) != 0) {
     Close(music.device, false);
     ForgetMusic(music);
@@ -172,10 +176,11 @@ void StartSceneMusic(TSceneMusic& music) {
 }
 
 void MusicActivateApp(TSceneMusic& music, bool active) {
-  if (!active && music.device)
-    SuspendMusic(music);
-  else
+  // Leaving the program never starts sound: a piece that has ended stays silent.
+  if (active)
     ResumeMusic(music);
+  else if (music.device)
+    SuspendMusic(music);
 }
 
 void SwitchMusic(TSceneMusic& music, bool on) {
@@ -190,7 +195,6 @@ void MusicStep(TSceneMusic& music) {
   if (CurrentMusicDevice || !MusicOn) return;
   if (ClickInterruptedMusic) {
     ResumeMusic(music);
-    ClickInterruptedMusic = false;
   } else {
     OpenMusic(music);
     PlayMusic(music);

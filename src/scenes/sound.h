@@ -12,7 +12,7 @@
 extern bool MusicOn;                   // background music is wanted (the frame sets it with the menu scene)
 extern bool EffectsOn;                 // click sounds are wanted
 extern MCIDEVICEID CurrentMusicDevice; // the music open now; a click clears only this id, not the scene's
-extern bool ClickInterruptedMusic;     // a button press stopped the music for its click
+extern bool ClickInterruptedMusic;     // a button press stopped playing music for its click; used once
 extern DWORD ClickPosition;            // where the click stopped it, milliseconds
 
 // A button's click sound: its file (empty: none) and its device (0 while closed), which stays open from
@@ -40,9 +40,10 @@ bool WaveAvailable();
 // such file, not a wave file).
 MCIDEVICEID OpenSound(const std::string& file, HWND owner);
 
-// Click sound steps of a button: the press stops the music to make way for the click; the release opens
-// the click device when needed and plays it through (the call returns at the click's end); the
-// notification of the finished click rewinds it; the button's destruction closes it.
+// Click sound steps of a button: the press stops the music to make way for the click and marks where;
+// the release (with effects on) opens the click device when needed and plays it through (the call
+// returns at the click's end); the notification of the finished click rewinds it; the button's
+// destruction closes it.
 void PressClick(const TClickSound& click);
 void ReleaseClick(TClickSound& click);
 void PlayClick(TClickSound& click);
@@ -53,11 +54,13 @@ void CloseClick(TClickSound& click);
 void OpenMusic(TSceneMusic& music); // opens the scene's file unless a device is open
 void PlayMusic(TSceneMusic& music);
 void SuspendMusic(TSceneMusic& music);
+// Where the music resumes: at the click's mark if a click stopped it since the last suspension (the mark
+// is then used up), otherwise at the scene's saved position.
 void ResumeMusic(TSceneMusic& music);
 void MusicNotify(TSceneMusic& music, WPARAM notifyCode); // loops the piece or closes it at its end
 // The scene's window was created: its music starts when allowed (the music switch is not asked).
 void StartSceneMusic(TSceneMusic& music);
-// WM_ACTIVATEAPP of the scene.
+// WM_ACTIVATEAPP of the scene: activation resumes, deactivation suspends music that plays.
 void MusicActivateApp(TSceneMusic& music, bool active);
 // The music button: MusicOn := on, and the current scene's music resumes or is suspended.
 void SwitchMusic(TSceneMusic& music, bool on);

@@ -147,6 +147,62 @@ TEST(Sound, AfterAClickTheApplicationSwitchResumesAtTheClickPosition) {
   EXPECT_EQ(s.LastPlay().from, 1500u);
 }
 
+TEST(Sound, APressWithNoMusicPlayingLeavesNoMarkSoTheMusicResumesWhereItWasSwitchedOff) {
+  SoundScene s;
+  StartSceneMusic(s.music);
+  s.display.Advance(3000);
+  SwitchMusic(s.music, false);
+  s.Press(); // a category button: its click plays, no music is stopped
+  EXPECT_EQ(s.LastPlay().file, s.click.file);
+  EXPECT_FALSE(ClickInterruptedMusic);
+  MusicStep(s.music);
+  SwitchMusic(s.music, true);
+  ASSERT_TRUE(s.Music());
+  EXPECT_EQ(s.LastPlay().from, 3000u);
+}
+
+TEST(Sound, AClickMarkIsUsedOnceAndANewerSuspensionReplacesIt) {
+  SoundScene s(10000);
+  StartSceneMusic(s.music);
+  s.display.Advance(1500);
+  s.Press();
+  MusicActivateApp(s.music, false);
+  MusicActivateApp(s.music, true);
+  ASSERT_TRUE(s.Music());
+  EXPECT_EQ(s.LastPlay().from, 1500u);
+  EXPECT_FALSE(ClickInterruptedMusic);
+  s.display.Advance(3000);
+  MusicActivateApp(s.music, false);
+  EXPECT_EQ(s.music.savedPosition, 4500u);
+  MusicActivateApp(s.music, true);
+  ASSERT_TRUE(s.Music());
+  EXPECT_EQ(s.LastPlay().from, 4500u);
+
+  // A click, then music switched off and on: the suspension happened after the click, but the music was
+  // closed by the click, so the click's place is where it resumes; the mark is gone after that.
+  s.display.Advance(500);
+  s.Press();
+  SwitchMusic(s.music, false);
+  SwitchMusic(s.music, true);
+  EXPECT_EQ(s.LastPlay().from, 5000u);
+  s.display.Advance(1000);
+  SwitchMusic(s.music, false);
+  SwitchMusic(s.music, true);
+  EXPECT_EQ(s.LastPlay().from, 6000u);
+}
+
+TEST(Sound, DeactivationNeverStartsSound) {
+  SoundScene s(1000);
+  StartSceneMusic(s.music);
+  s.display.Advance(1500); // the piece has ended and closed
+  ASSERT_FALSE(s.Music());
+  const std::size_t plays = VirtualWavePlays().size();
+  MusicActivateApp(s.music, false);
+  s.display.Advance(100);
+  EXPECT_EQ(VirtualWavePlays().size(), plays);
+  EXPECT_TRUE(VirtualWaveDevices().empty());
+}
+
 TEST(Sound, TheMusicSwitchSuspendsAndResumes) {
   SoundScene s;
   StartSceneMusic(s.music);
