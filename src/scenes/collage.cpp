@@ -99,8 +99,10 @@ LRESULT TCollage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     ::SendMessage(Parent()->GetHandle(), PM_REGISTER, GetHandle(), PointerToLParam(this));
     music_.owner = GetHandle();
     StartSceneMusic(music_);
-    // A scene that runs no transition effect never hears the end of one: its objects appear at once.
-    if (effect_ == -1 || !IntroRunning) CreateObjectWindows();
+    // A scene that runs no transition effect never hears the end of one: its objects appear at once. So
+    // do those of a scene whose effect has no picture to reveal, or no background to run on.
+    const bool effectCanRun = effect_ != -1 && background_ && EyeBitmaps[std::size_t(TitlePicture)];
+    if (!effectCanRun || !IntroRunning) CreateObjectWindows();
     return result;
   }
   case WM_DESTROY:

@@ -193,6 +193,7 @@ TEST_F(TSceneTest, ObjectsAppearWhenTheTransitionEndsOrAtOnceWithoutOne) {
     const char* effect;
     bool intro, waits;
   } cases[] = {{"2", true, true}, {"NUL", true, false}, {"2", false, false}, {"NUL", false, false}};
+  EyeBitmaps[0] = TBitmap(40, 20);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.effect) + (c.intro ? " during the intro" : " after the intro"));
     IntroRunning = c.intro;
@@ -208,6 +209,38 @@ TEST_F(TSceneTest, ObjectsAppearWhenTheTransitionEndsOrAtOnceWithoutOne) {
     EXPECT_EQ(ScenePixel(110, 110), 30);
     StopTransition();
     scene.reset();
+  }
+  EyeBitmaps[0].Delete();
+}
+
+// During the intro, a scene whose effect has nothing to reveal (no title picture) or nothing to run on (no
+// background) shows its objects at once, as a scene without an effect does; an effect number above the
+// last one runs without end, and the objects wait for it.
+TEST_F(TSceneTest, ObjectsAppearAtOnceWhenTheEffectCannotRun) {
+  kit.Picture("collag/obj.bmp", 20, 20, 30);
+  kit.Text("collag/o.scr", ObjectScript("collag\\obj.bmp", "100, 100, 20, 20", "NUL", ""));
+  const struct {
+    const char* what;
+    const char* background;
+    const char* effect;
+    bool titlePicture, waits;
+  } cases[] = {
+      {"no title picture", "collag\\back.bmp", "2", false, false},
+      {"no background", "NUL", "2", true, false},
+      {"a missing background", "collag\\none.bmp", "2", true, false},
+      {"effect 20", "collag\\back.bmp", "20", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.titlePicture) EyeBitmaps[0] = TBitmap(40, 20);
+    IntroRunning = true;
+    TCollage& s = MakeScene(SceneScript(c.background, c.effect, {"collag\\o.scr, 5"}));
+    display.Advance(3000);
+    ASSERT_EQ(s.Objects().size(), 1u);
+    EXPECT_EQ(Object(0).GetHandle() == 0u, c.waits);
+    StopTransition();
+    scene.reset();
+    EyeBitmaps[0].Delete();
   }
 }
 
