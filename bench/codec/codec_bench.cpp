@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -117,6 +118,50 @@ void DecodeStorm(benchmark::State& state, ImplodeLiterals literals) {
   state.SetBytesProcessed(state.iterations() * TotalBytes());
 }
 
+// Our streams of every drawing of the kit (the binary ones are the archive's own members).
+std::vector<std::vector<std::uint8_t>> KitStreams(ImplodeLiterals literals) {
+  std::vector<std::vector<std::uint8_t>> streams;
+  for (const auto& d : KitDrawings())
+    streams.push_back(Implode(d, literals, 4096));
+  return streams;
+}
+
+// Decoding the kit's streams with our decoder or StormLib's, and copying the same sizes with memcpy:
+// the floor any decoder is measured against.
+enum class KitDecoder { Ours, Storm, Memcpy };
+
+void DecodeKit(benchmark::State& state, ImplodeLiterals literals, KitDecoder decoder) {
+  if (KitDrawings().empty()) {
+    state.SkipWithError("no kit archive: build the likoton-kit target's data first");
+    return;
+  }
+  const auto streams = KitStreams(literals);
+  const auto& drawings = KitDrawings();
+  std::vector<std::uint8_t> out(1 << 20);
+  StormCodec storm;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+      std::size_t written = 0;
+      switch (decoder) {
+      case KitDecoder::Ours:
+        Check(Explode(streams[i], out, written) == ExplodeResult::Ok && written == drawings[i].size(),
+              "our decoder failed");
+        break;
+      case KitDecoder::Storm:
+        Check(storm.Explode(streams[i], out, written) == 0 && written == drawings[i].size(),
+              "StormLib's decoder failed");
+        break;
+      case KitDecoder::Memcpy:
+        std::memcpy(out.data(), drawings[i].data(), drawings[i].size());
+        break;
+      }
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * TotalBytes(KitDrawings));
+}
+
 void EncodeOurs(benchmark::State& state, ImplodeLiterals literals, Corpus corpus) {
   if (corpus().empty()) {
     state.SkipWithError("no kit archive: build the likoton-kit target's data first");
@@ -213,6 +258,11 @@ BENCHMARK_CAPTURE(DecodeOurs, binary, ImplodeLiterals::Binary);
 BENCHMARK_CAPTURE(DecodeStorm, binary, ImplodeLiterals::Binary);
 BENCHMARK_CAPTURE(DecodeOurs, ascii, ImplodeLiterals::Ascii);
 BENCHMARK_CAPTURE(DecodeStorm, ascii, ImplodeLiterals::Ascii);
+BENCHMARK_CAPTURE(DecodeKit, ours_binary, ImplodeLiterals::Binary, KitDecoder::Ours);
+BENCHMARK_CAPTURE(DecodeKit, storm_binary, ImplodeLiterals::Binary, KitDecoder::Storm);
+BENCHMARK_CAPTURE(DecodeKit, ours_ascii, ImplodeLiterals::Ascii, KitDecoder::Ours);
+BENCHMARK_CAPTURE(DecodeKit, storm_ascii, ImplodeLiterals::Ascii, KitDecoder::Storm);
+BENCHMARK_CAPTURE(DecodeKit, memcpy, ImplodeLiterals::Binary, KitDecoder::Memcpy);
 BENCHMARK_CAPTURE(EncodeOurs, binary, ImplodeLiterals::Binary, Drawings)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EncodeStorm, binary, ImplodeLiterals::Binary, Drawings)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EncodeOurs, ascii, ImplodeLiterals::Ascii, Drawings)->Unit(benchmark::kMillisecond);

@@ -180,9 +180,26 @@ constexpr LiteralTables MakeLiteralTables() {
   return tables;
 }
 
+// Every literal code looked up from the next 13 stream bits at once, for the decoder's fast loop.
+struct LiteralEntry {
+  std::uint8_t codeBits;
+  std::uint8_t symbol;
+};
+
+constexpr std::array<LiteralEntry, 1u << MaxCodeLength> MakeWholeLiteralTable() {
+  std::array<LiteralEntry, 1u << MaxCodeLength> table{};
+  for (unsigned symbol = 0; symbol < 256; ++symbol) {
+    const unsigned length = LiteralCode.length[symbol];
+    for (unsigned fill = 0; fill < 1u << (MaxCodeLength - length); ++fill)
+      table[LiteralCode.bits[symbol] | fill << length] = {std::uint8_t(length), std::uint8_t(symbol)};
+  }
+  return table;
+}
+
 constexpr auto LengthTable = MakeLengthTable();
 constexpr auto DistanceTable = MakeDistanceTable();
 constexpr auto LiteralTable = MakeLiteralTables();
+constexpr auto WholeLiteralTable = MakeWholeLiteralTable();
 
 // ---- Decoder --------------------------------------------------------------------------------------
 
@@ -201,13 +218,8 @@ public:
 
   // Afterwards at least 56 bits are buffered, or all that is left of the input.
   void Refill() {
-    if (end_ - next_ >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, next_, sizeof word);
-      if constexpr (std::endian::native == std::endian::big) word = ByteSwap(word);
-      bits_ |= word << count_;
-      next_ += (63 - count_) >> 3;
-      count_ |= 56;
+    if (HasWord()) {
+      RefillWord();
       return;
     }
     while (count_ <= 56 && next_ != end_) {
@@ -215,6 +227,18 @@ public:
       count_ += 8;
     }
   }
+
+  // True while a whole word can be loaded: Refill then buffers at least 56 bits without looking at the end.
+  bool HasWord() const { return end_ - next_ >= 8; }
+  void RefillWord() {
+    std::uint64_t word;
+    std::memcpy(&word, next_, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = ByteSwap(word);
+    bits_ |= word << count_;
+    next_ += (63 - count_) >> 3;
+    count_ |= 56;
+  }
+  std::uint64_t Bits() const { return bits_; }
 
   unsigned Peek(unsigned n) const { return unsigned(bits_) & ((1u << n) - 1); }
   unsigned PeekByte() const { return unsigned(bits_) & 0xFF; }
@@ -266,6 +290,55 @@ ExplodeResult DecodeTokens(BitReader& in, std::span<std::uint8_t> output, std::s
   std::uint8_t* const begin = output.data();
   std::uint8_t* const end = begin + output.size();
   std::uint8_t* out = begin;
+  // Far from both ends a token needs no checks: one refill holds its longest form (30 bits), and a copy
+  // from 16 bytes back or more moves whole 16-byte blocks, running up to 15 bytes past its end (later
+  // tokens overwrite them). The careful loop below takes the last tokens.
+  constexpr std::ptrdiff_t FastRoom = MaxMatchLength + 16;
+  while (in.HasWord() && end - out >= FastRoom) {
+    in.RefillWord();
+    const std::uint64_t bits = in.Bits();
+    if ((bits & 1) == 0) {
+      if constexpr (Ascii) {
+        const LiteralEntry entry = WholeLiteralTable[(bits >> 1) & ((1u << MaxCodeLength) - 1)];
+        *out++ = entry.symbol;
+        in.Drop(1 + entry.codeBits);
+      } else {
+        *out++ = std::uint8_t(bits >> 1);
+        in.Drop(9);
+      }
+      continue;
+    }
+    const LengthEntry lengthEntry = LengthTable[(bits >> 1) & (PeekSize - 1)];
+    unsigned used = 1 + lengthEntry.codeBits;
+    const unsigned length = lengthEntry.base + (unsigned(bits >> used) & ((1u << lengthEntry.extraBits) - 1));
+    used += lengthEntry.extraBits;
+    if (length == EndLength) {
+      written = std::size_t(out - begin);
+      return ExplodeResult::Ok;
+    }
+    const SymbolEntry distanceEntry = DistanceTable[(bits >> used) & (PeekSize - 1)];
+    used += distanceEntry.codeBits;
+    const unsigned lowBits = length == 2 ? 2 : DictionaryBits;
+    const std::size_t distance =
+        (std::size_t(distanceEntry.symbol) << lowBits) + (std::size_t(bits >> used) & ((1u << lowBits) - 1)) + 1;
+    in.Drop(used + lowBits);
+    if (distance > std::size_t(out - begin)) {
+      written = std::size_t(out - begin);
+      return ExplodeResult::BadStream;
+    }
+    if (distance >= 16) {
+      const std::uint8_t* from = out - distance;
+      std::uint8_t* to = out;
+      do {
+        std::memcpy(to, from, 16);
+        to += 16;
+        from += 16;
+      } while (to < out + length);
+    } else {
+      CopyMatch(out, distance, length);
+    }
+    out += length;
+  }
   for (;;) {
     in.Refill();
     if ((in.PeekByte() & 1) == 0) {

@@ -17,7 +17,7 @@ enum class ExplodeResult {
 };
 
 // Decodes one stream. Reads only `input` and writes only `output`; `written` gets the number of
-// bytes produced (also on failure: a stream that ends early leaves the rest of `output` as it was).
+// bytes produced, also on failure. Bytes of `output` past `written` may have been written to.
 ExplodeResult Explode(std::span<const std::uint8_t> input, std::span<std::uint8_t> output, std::size_t& written);
 
 // Encodes `data` as one stream with the given literal mode and dictionary size (1024, 2048 or 4096; any
