@@ -559,7 +559,7 @@ void TBitBltWindow::OnTakePart(WPARAM categoryParam, LPARAM drawingIndex) {
   BeginNewDrawing(category);
   PortraitParts[std::size_t(category)].drawing = ToInt16(int(std::clamp<LPARAM>(drawingIndex, -1, 32766)) + 1);
   const std::string path = drawings_.BaseDir() + Category(category).folder + "\\" + HotSpotName + ".bmp";
-  const TBitmap drawing = drawings_.Load(path);
+  const TBitmap drawing = drawings_.Load(path, category);
   SetDrawing(category, drawing, 0, 0);
   PlacePart();
 }

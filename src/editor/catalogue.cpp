@@ -2,6 +2,7 @@
 #include "editor/catalogue.h"
 
 #include "images/bmpfile.h"
+#include "platform/sys/files.h"
 
 const std::array<TPartCategory, PartCategoryCount> PartCategories = {{
     {113, "PART01", 78, 69, 120, 148, 60, 6},   // eyes
@@ -51,7 +52,29 @@ std::unique_ptr<ImgArc> OpenDrawingArchive(const std::string& archiveName) {
   return std::make_unique<ImgArc>(archiveName);
 }
 
-TBitmap LoadDrawing(const std::string& path, TPalette& slot, ImgArc* archive) {
-  if (archive) return archive->LoadMemberByName(path, slot);
+TSize LargestDrawing(int category) {
+  if (category < 0 || category >= PartCategoryCount) return {ReferencePictureWidth, ReferencePictureHeight};
+  return {PartCategories[std::size_t(category)].width, PartCategories[std::size_t(category)].height};
+}
+
+namespace {
+
+// The bitmap file's headers claim at most `largest`; only the headers are read.
+bool FileClaimsAtMost(const std::string& path, TSize largest) {
+  const auto file = TReadOnlyFile::Open(path);
+  if (!file) return false;
+  // The file header, the information header and the largest colour table.
+  std::vector<BYTE> headers(14 + 40 + MaxDibColors * 4);
+  headers.resize(file->ReadAt(0, headers));
+  std::size_t position = 0;
+  const auto block = ReadBmpHeaders(headers, position);
+  return block && ClaimsAtMost(block->header, largest);
+}
+
+} // namespace
+
+TBitmap LoadDrawing(const std::string& path, TPalette& slot, ImgArc* archive, TSize largest) {
+  if (archive) return archive->LoadMemberByName(path, slot, largest);
+  if (!FileClaimsAtMost(path, largest)) return {};
   return LoadBmpFile(path, slot);
 }

@@ -39,10 +39,15 @@ std::string ReferencePicturePath(std::string_view baseDir, int face);  // PART00
 std::string ReferenceHotSpotPath(std::string_view baseDir, int face);  // collag\v00003.hsp
 std::string ReferencePortraitPath(std::string_view baseDir, int face); // collag\v00003.por
 
+// The largest picture a drawing of the category may claim: its natural size; the reference pictures
+// (category -1) are ReferencePictureWidth x ReferencePictureHeight.
+TSize LargestDrawing(int category);
+
 // The archive that an editor window reads its drawings from: none when the archive name is empty (the
 // drawings are then bitmap files). A missing archive file gives a reader without members, not none.
 std::unique_ptr<ImgArc> OpenDrawingArchive(const std::string& archiveName);
 
 // A drawing through the caller's palette slot: the archive member named by the path's file name when
-// `archive` is given, else the bitmap file at the path. A null bitmap when it is missing.
-TBitmap LoadDrawing(const std::string& path, TPalette& slot, ImgArc* archive);
+// `archive` is given, else the bitmap file at the path. A null bitmap when it is missing, and when its
+// header claims a picture wider or taller than `largest` (refused before anything is decoded).
+TBitmap LoadDrawing(const std::string& path, TPalette& slot, ImgArc* archive, TSize largest);

@@ -4,9 +4,11 @@
 TDrawingSource::TDrawingSource(std::string_view baseDir, const TPalette& palette, const std::string& archiveName)
     : baseDir_(baseDir), palette_(palette), archive_(OpenDrawingArchive(archiveName)) {}
 
-TBitmap TDrawingSource::Load(const std::string& path) {
+TBitmap TDrawingSource::Load(const std::string& path, int category) {
   if (path.empty()) return {};
-  return LoadDrawing(path, palette_, archive_.get());
+  return LoadDrawing(path, palette_, archive_.get(), LargestDrawing(category));
 }
 
-TBitmap TDrawingSource::LoadPart(int category, int number) { return Load(DrawingPath(baseDir_, category, number)); }
+TBitmap TDrawingSource::LoadPart(int category, int number) {
+  return Load(DrawingPath(baseDir_, category, number), category);
+}

@@ -19,8 +19,9 @@ public:
   TPalette& Palette() { return palette_; }
   const TPalette& Palette() const { return palette_; }
 
-  // LoadDrawing through this source's palette and archive; null when the drawing is missing.
-  TBitmap Load(const std::string& path);
+  // LoadDrawing through this source's palette and archive; null when the drawing is missing or claims more
+  // than the largest picture of `category` (-1: a reference picture).
+  TBitmap Load(const std::string& path, int category);
   // Drawing `number` of category `category`.
   TBitmap LoadPart(int category, int number);
 

@@ -87,7 +87,7 @@ void TEtalon::LoadFace(int k) {
   const HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
   TBitmapDC page(page_, drawings_.Palette());
   page.FillRect(GetClientRect(), TBrush(PALETTERGB(255, 255, 255)));
-  const TBitmap picture = drawings_.Load(ReferencePicturePath(drawings_.BaseDir(), face));
+  const TBitmap picture = drawings_.Load(ReferencePicturePath(drawings_.BaseDir(), face), -1);
   if (picture) {
     DrawBitmapPart(page, 0, 0, ReferencePictureWidth, ReferencePictureHeight, picture, 0, 0, SRCCOPY);
   }

@@ -130,7 +130,12 @@ std::optional<TDibBlock> ImgArc::LoadMemberBlock(int member, std::size_t* filled
   return block;
 }
 
-TBitmap ImgArc::LoadMember(int member, TPalette& slot) {
+bool ClaimsAtMost(const BITMAPINFOHEADER& header, TSize largest) {
+  return std::llabs(std::int64_t(header.biWidth)) <= largest.cx &&
+         std::llabs(std::int64_t(header.biHeight)) <= largest.cy;
+}
+
+TBitmap ImgArc::LoadMember(int member, TPalette& slot, std::optional<TSize> largest) {
   if (member < 0 || member >= MemberCount()) return {};
   if (!slot) {
     std::vector<PALETTEENTRY> entries(colors_.size());
@@ -138,12 +143,18 @@ TBitmap ImgArc::LoadMember(int member, TPalette& slot) {
       entries[i] = PALETTEENTRY{colors_[i].rgbRed, colors_[i].rgbGreen, colors_[i].rgbBlue, 0};
     slot = TPalette(entries);
   }
+  if (largest) {
+    const auto header = MemberHeader(member);
+    if (!header || !ClaimsAtMost(*header, *largest)) return {};
+  }
   const auto block = LoadMemberBlock(member);
   if (!block) return {};
   return DeviceBitmapFromBlock(*block, slot);
 }
 
-TBitmap ImgArc::LoadMemberByName(std::string_view name, TPalette& slot) { return LoadMember(FindMember(name), slot); }
+TBitmap ImgArc::LoadMemberByName(std::string_view name, TPalette& slot, std::optional<TSize> largest) {
+  return LoadMember(FindMember(name), slot, largest);
+}
 
 std::vector<BYTE> BuildImageArchive(const std::vector<RGBQUAD>& colorTable, const std::vector<TArchiveMember>& members,
                                     bool compressed, ImplodeLiterals literals, unsigned dictionarySize) {

@@ -50,9 +50,10 @@ public:
   // pixel bytes the member's data gave.
   std::optional<TDibBlock> LoadMemberBlock(int member, std::size_t* filled = nullptr);
   // The member as a device bitmap. An empty slot is first filled with the shared colour table's palette
-  // (when the index is in range, even if the member then fails); a filled slot converts the member.
-  TBitmap LoadMember(int member, TPalette& slot);
-  TBitmap LoadMemberByName(std::string_view name, TPalette& slot);
+  // (when the index is in range, even if the member then fails); a filled slot converts the member. With
+  // `largest`, a member whose header claims a wider or taller picture is refused before it is decoded.
+  TBitmap LoadMember(int member, TPalette& slot, std::optional<TSize> largest = std::nullopt);
+  TBitmap LoadMemberByName(std::string_view name, TPalette& slot, std::optional<TSize> largest = std::nullopt);
 
 private:
   std::unique_ptr<TReadOnlyFile> file_;
@@ -61,6 +62,9 @@ private:
   std::vector<TMemberEntry> index_;
   std::vector<std::string> names_;
 };
+
+// The header claims a picture of at most `largest` (top-down or bottom-up alike).
+bool ClaimsAtMost(const BITMAPINFOHEADER& header, TSize largest);
 
 struct TArchiveMember {
   std::string name; // 8.3 form, at most 12 characters, such as "V01001.BMP"

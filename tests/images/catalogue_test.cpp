@@ -57,12 +57,12 @@ TEST_F(LoadDrawingTest, ArchiveFindsTheMemberWhateverTheBaseDirectory) {
   const auto archive = OpenDrawingArchive(dir_.File("lkt.img"));
   ASSERT_TRUE(archive);
   TPalette slot;
-  const TBitmap bitmap = LoadDrawing(DrawingPath("/nowhere/", 0, 7), slot, archive.get());
+  const TBitmap bitmap = LoadDrawing(DrawingPath("/nowhere/", 0, 7), slot, archive.get(), LargestDrawing(0));
   ASSERT_TRUE(bitmap);
   EXPECT_EQ(bitmap.Width(), 4);
   // The archive does not fall back to loose files.
   dir_.Write("PART01/v01008.bmp", EncodeBmpFile(picture));
-  EXPECT_FALSE(LoadDrawing(DrawingPath(dir_.Path().string() + "/", 0, 8), slot, archive.get()));
+  EXPECT_FALSE(LoadDrawing(DrawingPath(dir_.Path().string() + "/", 0, 8), slot, archive.get(), LargestDrawing(0)));
 }
 
 TEST_F(LoadDrawingTest, WithoutArchiveTheFileMustExistAtThePath) {
@@ -70,18 +70,44 @@ TEST_F(LoadDrawingTest, WithoutArchiveTheFileMustExistAtThePath) {
   const TDib8 picture = PatternImage(4, 3, 4, 1);
   dir_.Write("PART01/v01007.bmp", EncodeBmpFile(picture));
   TPalette slot;
-  const TBitmap bitmap = LoadDrawing(DrawingPath(dir_.Path().string() + "/", 0, 7), slot, nullptr);
+  const TBitmap bitmap = LoadDrawing(DrawingPath(dir_.Path().string() + "/", 0, 7), slot, nullptr, LargestDrawing(0));
   ASSERT_TRUE(bitmap);
   EXPECT_EQ(bitmap.Height(), 3);
   EXPECT_TRUE(slot);
-  EXPECT_FALSE(LoadDrawing(DrawingPath("/nowhere/", 0, 7), slot, nullptr));
+  EXPECT_FALSE(LoadDrawing(DrawingPath("/nowhere/", 0, 7), slot, nullptr, LargestDrawing(0)));
+}
+
+// A drawing whose header claims more than its category's size is refused before it is decoded, from the
+// archive and from a loose file alike; its natural size and less are taken.
+TEST_F(LoadDrawingTest, ADrawingThatClaimsMoreThanItsCategorysSizeIsRefused) {
+  EXPECT_EQ(LargestDrawing(0), (TSize{148, 60}));
+  EXPECT_EQ(LargestDrawing(-1), (TSize{ReferencePictureWidth, ReferencePictureHeight}));
+  const struct {
+    int width, height;
+    bool taken;
+  } cases[] = {{148, 60, true}, {10, 5, true}, {149, 60, false}, {148, 61, false}, {1000, 1000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const TDib8 picture = PatternImage(c.width, c.height, 4, 1);
+    dir_.Write("lkt.img",
+               BuildImageArchive(SmallColors(4), {{"V01001.BMP", picture}}, true, ImplodeLiterals::Binary, 4096));
+    dir_.Write("PART01/v01001.bmp", EncodeBmpFile(picture));
+    const auto archive = OpenDrawingArchive(dir_.File("lkt.img"));
+    TPalette slot;
+    EXPECT_EQ(bool(LoadDrawing(DrawingPath("/kit/", 0, 1), slot, archive.get(), LargestDrawing(0))), c.taken);
+    // The palette slot is filled as for any member of the archive.
+    EXPECT_TRUE(slot);
+    TPalette fileSlot;
+    EXPECT_EQ(bool(LoadDrawing(DrawingPath(dir_.Path().string() + "/", 0, 1), fileSlot, nullptr, LargestDrawing(0))),
+              c.taken);
+  }
 }
 
 TEST_F(LoadDrawingTest, MissingArchiveFileHasNoDrawings) {
   const auto archive = OpenDrawingArchive(dir_.File("lkt.img"));
   ASSERT_TRUE(archive);
   TPalette slot;
-  EXPECT_FALSE(LoadDrawing(DrawingPath("/kit/", 0, 1), slot, archive.get()));
+  EXPECT_FALSE(LoadDrawing(DrawingPath("/kit/", 0, 1), slot, archive.get(), LargestDrawing(0)));
 }
 
 } // namespace

@@ -568,8 +568,9 @@ TEST_F(KitToolTest, SheetOnAFullDiskKeepsTheOldSheets) {
   ::umount(disk.c_str());
 }
 
-// A copy of the built kit with a hostile drawings archive and reference hot spots: every member's index
-// entry points at one member that claims 2048 x 2048 pixels (its stream ends at once), and the first
+// A copy of the built kit with a hostile drawings archive and reference hot spots: every drawing's index
+// entry points at one member that claims 2048 x 2048 pixels (its stream ends at once; it is refused as
+// larger than its category's size), and the first
 // reference face has an outline of 2000 vertices crossing itself far outside the picture. The sheet is
 // made in seconds and its memory stays bounded (an old sheet kept every decoded drawing and a copy).
 TEST_F(KitToolTest, SheetOfAHostileKitIsBoundedInTimeAndMemory) {
@@ -590,6 +591,7 @@ TEST_F(KitToolTest, SheetOfAHostileKitIsBoundedInTimeAndMemory) {
   SetU32(archive, first + 14 + 8, 2048);
   SetU32(archive, first + 14 + 20, 2048 * 2048);
   for (int i = 1; i < real.MemberCount(); ++i) {
+    if (real.Name(i).starts_with("V000")) continue; // the reference pictures stay, to carry the hot spots
     SetU32(archive, 16 + 4 * 256 + 8 * std::size_t(i), std::uint32_t(first));
     SetU32(archive, 16 + 4 * 256 + 8 * std::size_t(i) + 4, GetU32(archive, 16 + 4 * 256 + 4));
   }

@@ -29,21 +29,9 @@
 namespace {
 const char* const Usage = "likoton-kit sheet --kit DIR -o DIR";
 
-// The part of `image` inside its top-left width x height.
-TDib8 Cropped(TDib8 image, int width, int height) {
-  if (image.width <= width && image.height <= height) return image;
-  TDib8 part{std::min(image.width, width), std::min(image.height, height), image.colors, {}};
-  part.pixels.reserve(std::size_t(part.width) * std::size_t(part.height));
-  for (int y = 0; y < part.height; ++y) {
-    const auto row = image.pixels.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(image.width));
-    part.pixels.insert(part.pixels.end(), row, row + part.width);
-  }
-  return part;
-}
-
-// The kit's drawings as the program would find them in its archive, decoded one at a time and kept at
-// most at the size of their place (the program shows no more of a drawing), so that memory stays within
-// the kit's own sizes whatever its members claim.
+// The kit's drawings as the program would find them in its archive, decoded one at a time; a member that
+// claims more than its category's size is refused, so that time and memory stay within the kit's own
+// sizes whatever its members claim.
 class KitDrawings {
 public:
   explicit KitDrawings(const std::string& archive) : archive_(archive) {}
@@ -53,15 +41,12 @@ public:
     auto found = cache_.find(name);
     if (found != cache_.end()) return found->second ? &*found->second : nullptr;
     std::optional<TDib8> image;
+    const TSize largest = LargestDrawing(category);
     const int member = archive_.FindMember(name);
-    if (member >= 0)
+    // A member that claims more than its category's size is refused before it is decoded, as the program does.
+    const auto header = member >= 0 ? archive_.MemberHeader(member) : std::nullopt;
+    if (header && ClaimsAtMost(*header, largest))
       if (auto block = archive_.LoadMemberBlock(member)) image = Dib8FromBlock(*block);
-    if (image) {
-      const bool reference = category < 0;
-      image =
-          Cropped(std::move(*image), reference ? ReferencePictureWidth : PartCategories[std::size_t(category)].width,
-                  reference ? ReferencePictureHeight : PartCategories[std::size_t(category)].height);
-    }
     return (cache_[name] = std::move(image)) ? &*cache_[name] : nullptr;
   }
 
