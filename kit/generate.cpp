@@ -134,6 +134,34 @@ std::filesystem::path NameBeside(const std::filesystem::path& path, const char* 
   return path.parent_path() / name;
 }
 
+// What is under `old` and not under `made`, as paths relative to `old` (a directory as "name/", its
+// contents not listed again).
+std::vector<std::string> NotMadeAgain(const std::filesystem::path& old, const std::filesystem::path& made) {
+  std::vector<std::string> lost;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(old, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::filesystem::path relative = it->path().lexically_relative(old);
+    std::error_code ignored;
+    if (std::filesystem::exists(std::filesystem::symlink_status(made / relative, ignored))) continue;
+    const bool directory = it->is_directory(ignored) && !it->is_symlink(ignored);
+    lost.push_back(relative.string() + (directory ? "/" : ""));
+    if (directory) it.disable_recursion_pending();
+  }
+  std::sort(lost.begin(), lost.end());
+  return lost;
+}
+
+// "a, b, c and 4 more".
+std::string Listed(const std::vector<std::string>& names) {
+  constexpr std::size_t Shown = 8;
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < Shown; ++i)
+    text += (i ? ", " : "") + names[i];
+  if (names.size() > Shown) text += " and " + std::to_string(names.size() - Shown) + " more";
+  return text;
+}
+
 } // namespace
 
 bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
@@ -160,10 +188,21 @@ bool GenerateKit(const KitGenerateOptions& options, std::string& error) {
     std::filesystem::remove_all(building, ec);
     return false;
   }
+  const bool replacing = std::filesystem::exists(target, ec);
+  // Files added to an old kit by hand would go with it.
+  if (replacing && !options.force) {
+    const std::vector<std::string> lost = NotMadeAgain(target, building);
+    if (!lost.empty()) {
+      error = target.string() +
+              " holds files that the kit does not make, which replacing it would remove: " + Listed(lost) +
+              "; nothing was changed (--force replaces the kit all the same)";
+      std::filesystem::remove_all(building, ec);
+      return false;
+    }
+  }
   // An old kit is moved aside first (a directory can only be renamed over an empty one), and back when
   // the new one cannot take its place.
   const std::filesystem::path old = NameBeside(target, "old");
-  const bool replacing = std::filesystem::exists(target, ec);
   if (replacing) std::filesystem::rename(target, old, ec);
   if (!ec) std::filesystem::rename(building, target, ec);
   if (ec) {

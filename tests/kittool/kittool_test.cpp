@@ -536,7 +536,7 @@ TEST_F(KitToolTest, GenerateReplacesTheKitOnlyWhenComplete) {
   ASSERT_TRUE(std::filesystem::create_directories(Path("kit/old")));
   ASSERT_TRUE(WriteFileAtomically(Path("kit/lkt.img"), std::vector<BYTE>{'x'}));
   ASSERT_TRUE(WriteFileAtomically(Path("kit/stray.txt"), std::vector<BYTE>{'x'}));
-  const TRun run = Kit({"generate", "--out", Q("kit"), "--threads", "2"}, 600000);
+  const TRun run = Kit({"generate", "--out", Q("kit"), "--threads", "2", "--force"}, 600000);
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_TRUE(Exists("kit/lkt.img"));
   EXPECT_FALSE(Exists("kit/stray.txt"));
@@ -547,6 +547,28 @@ TEST_F(KitToolTest, GenerateReplacesTheKitOnlyWhenComplete) {
   EXPECT_EQ(blocked.code, 2);
   EXPECT_FALSE(blocked.err.empty());
   EXPECT_EQ(*ReadWholeFile(Path("plain"), 10), std::vector<BYTE>{'x'});
+  EXPECT_EQ(TemporaryEntries(Path("")), 0);
+}
+
+// An old kit that holds files the new one does not make (a user's own) is not replaced without --force;
+// the run names them and leaves the kit as it was.
+TEST_F(KitToolTest, GenerateOverAKitWithFilesItDoesNotMakeNamesThemAndKeepsThem) {
+  ASSERT_TRUE(std::filesystem::create_directories(Path("kit/mine/deeper")));
+  ASSERT_TRUE(std::filesystem::create_directories(Path("kit/collag")));
+  const std::vector<BYTE> old = {'o', 'l', 'd'};
+  ASSERT_TRUE(WriteFileAtomically(Path("kit/lkt.img"), old));
+  ASSERT_TRUE(WriteFileAtomically(Path("kit/collag/titul.scr"), old));
+  ASSERT_TRUE(WriteFileAtomically(Path("kit/collag/face.bmp"), old));
+  ASSERT_TRUE(WriteFileAtomically(Path("kit/mine/deeper/a.txt"), old));
+  const TRun run = Kit({"generate", "--out", Q("kit"), "--threads", "2"}, 600000);
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.err.find("holds files that the kit does not make, which replacing it would remove: collag/face.bmp, "
+                         "mine/; nothing was changed (--force"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadWholeFile(Path("kit/lkt.img"), 10), old);
+  EXPECT_EQ(ReadWholeFile(Path("kit/collag/face.bmp"), 10), old);
+  EXPECT_TRUE(Exists("kit/mine/deeper/a.txt"));
   EXPECT_EQ(TemporaryEntries(Path("")), 0);
 }
 

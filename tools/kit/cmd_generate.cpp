@@ -6,7 +6,7 @@
 #include <string>
 
 namespace {
-const char* const Usage = "likoton-kit generate --out DIR [--loose] [--threads N]";
+const char* const Usage = "likoton-kit generate --out DIR [--loose] [--threads N] [--force]";
 
 int RunGenerate(const std::vector<std::string>& args) {
   KitGenerateOptions options;
@@ -15,6 +15,8 @@ int RunGenerate(const std::vector<std::string>& args) {
       options.outDir = args[++i];
     } else if (args[i] == "--loose") {
       options.loose = true;
+    } else if (args[i] == "--force") {
+      options.force = true;
     } else if (args[i] == "--threads" && i + 1 < args.size()) {
       const std::string& value = args[++i];
       if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos)
