@@ -1,16 +1,19 @@
 // @file One 60 ms tick of the main frame's animator with 24 animated buttons switched on and the eight scene
-// objects of the demo kit's scenes registered: every window steps and repaints itself.
+// objects of the demo kit's scenes registered: every window steps and repaints itself. The scene music
+// resumed after a click, and opened from its file.
 #include "messages/messages.h"
 #include "scenes/animator.h"
 #include "scenes/button.h"
 #include "scenes/button_table.h"
 #include "scenes/collobject.h"
+#include "scenes/sound.h"
 
 #include "images/bmpfile.h"
 #include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
 
 #include <benchmark/benchmark.h>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -78,5 +81,52 @@ void BM_AnimatorTick(benchmark::State& state) {
   SetCurrentDir(previous);
 }
 BENCHMARK(BM_AnimatorTick)->Unit(benchmark::kMicrosecond);
+
+// The menu scene's music (2.5 MB) resumed after a click stopped it: the press takes its position and
+// closes it, the category command opens it again and plays on from there.
+void BM_MusicResumedAfterAClick(benchmark::State& state) {
+  const std::string previous = GetCurrentDir();
+  SetCurrentDir(LIKOTON_KIT_DIR);
+  {
+    TVirtualDisplay display;
+    MusicOn = EffectsOn = true;
+    TSceneMusic music;
+    music.file = "sound\\master.wav";
+    music.allowed = WaveAvailable();
+    StartSceneMusic(music);
+    const TClickSound click{"sound\\btsnd1.wav"};
+    for (auto _ : state) {
+      display.Advance(10);
+      PressClick(click);
+      MusicStep(music);
+      if (!CurrentMusicDevice) state.SkipWithError("the music did not resume");
+    }
+    CloseSceneMusic(music);
+  }
+  SetCurrentDir(previous);
+}
+BENCHMARK(BM_MusicResumedAfterAClick)->Unit(benchmark::kMicrosecond);
+
+// The same music opened when its file is new to the device (a copy, touched each time), so it is read
+// and decoded.
+void BM_MusicOpenedFromItsFile(benchmark::State& state) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "likoton-bench-music.wav";
+  std::filesystem::copy_file(std::string(LIKOTON_KIT_DIR) + "/sound/master.wav", file,
+                             std::filesystem::copy_options::overwrite_existing);
+  {
+    TVirtualDisplay display;
+    const auto written = std::filesystem::last_write_time(file);
+    int touch = 0;
+    for (auto _ : state) {
+      std::filesystem::last_write_time(file, written + std::chrono::seconds(++touch));
+      const MCIDEVICEID device = OpenSound(file.string(), 0);
+      if (!device) state.SkipWithError("the music did not open");
+      MCI_GENERIC_PARMS close;
+      mciSendCommand(device, MCI_CLOSE, MCI_WAIT, &close);
+    }
+  }
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_MusicOpenedFromItsFile)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -233,6 +233,32 @@ TEST(WaveDevice, HostileChunksAreReadInBoundedTime) {
   }
 }
 
+// Music opened again after a click is not read and decoded again: the decode is kept while the file is
+// the same one. A file rewritten in place to the same size with its old time shows the kept sound; a new
+// time, or a file that has gone, does not.
+TEST(WaveDevice, ASoundOpenedAgainIsNotReadAgainWhileItsFileIsUnchanged) {
+  WaveScene s;
+  const std::string file = s.dir.Write("sound/music.wav", WaveBytes(200));
+  const auto written = std::filesystem::last_write_time(file);
+  auto openLength = [&]() -> std::optional<DWORD> {
+    MCIDEVICEID id = 0;
+    if (s.Open(file, id) != 0) return std::nullopt;
+    const DWORD length = s.Status(id, MCI_STATUS_LENGTH);
+    EXPECT_EQ(s.Generic(id, MCI_CLOSE, MCI_WAIT), 0u);
+    return length;
+  };
+  EXPECT_EQ(openLength(), 200u);
+  std::vector<std::uint8_t> half = WaveBytes(200);
+  half[41] = std::uint8_t(half[41] / 2); // the data chunk says half of what follows it
+  s.dir.Write("sound/music.wav", half);
+  std::filesystem::last_write_time(file, written);
+  EXPECT_EQ(openLength(), 200u);
+  std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
+  EXPECT_NE(openLength(), 200u);
+  std::filesystem::remove(file);
+  EXPECT_EQ(openLength(), std::nullopt);
+}
+
 TEST(WaveDevice, DataPathsResolveWithBackslashesAndAnyCase) {
   WaveScene s;
   s.dir.Write("sound/Click.wav", WaveBytes(120));

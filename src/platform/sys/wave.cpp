@@ -10,6 +10,8 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -44,8 +46,37 @@ struct TDevice {
   HWND notifyWindow = 0;             // the window that waits for the play's notification
 };
 
+// What identifies a file's contents: a file rewritten in place gets a new size or modification time.
+struct TFileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+std::optional<TFileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return TFileIdentity{info.st_dev, info.st_ino, info.st_size,
+                       std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// Decoded sounds are kept, so that music opened again after a click or a switch is neither read nor
+// decoded again; the least recently opened go first beyond a bound.
+constexpr std::size_t kMaxKeptSoundBytes = 32u << 20;
+
+struct TKeptSound {
+  TFileIdentity identity;
+  std::shared_ptr<const TWaveSound> sound;
+  std::uint64_t lastUse = 0;
+  std::size_t Bytes() const { return sound->samples.size() * sizeof(std::int16_t); }
+};
+
 struct TWaveState {
   std::map<MCIDEVICEID, TDevice> devices;
+  std::map<std::string, TKeptSound> kept; // by resolved path
+  std::uint64_t uses = 0;
   MCIDEVICEID nextId = 1;
   bool virtualOutput = true;
   std::deque<TVirtualWavePlay> plays; // the newest kMaxRecordedPlays
@@ -55,6 +86,34 @@ struct TWaveState {
 TWaveState& State() {
   static TWaveState state;
   return state;
+}
+
+// The kept decode of the file at `path`, if the file is still the one decoded.
+std::shared_ptr<const TWaveSound> KeptSound(const std::string& path) {
+  TWaveState& state = State();
+  const auto it = state.kept.find(path);
+  if (it == state.kept.end()) return nullptr;
+  if (IdentityOf(path) != it->second.identity) {
+    state.kept.erase(it);
+    return nullptr;
+  }
+  it->second.lastUse = ++state.uses;
+  return it->second.sound;
+}
+
+void KeepSound(const std::string& path, const TFileIdentity& identity, std::shared_ptr<const TWaveSound> sound) {
+  TWaveState& state = State();
+  state.kept[path] = {identity, std::move(sound), ++state.uses};
+  std::size_t bytes = 0;
+  for (const auto& [name, kept] : state.kept)
+    bytes += kept.Bytes();
+  while (bytes > kMaxKeptSoundBytes) {
+    const auto oldest = std::min_element(state.kept.begin(), state.kept.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    bytes -= oldest->second.Bytes();
+    state.kept.erase(oldest);
+  }
 }
 
 bool VirtualDisplayRuns() { return Desktop().override != nullptr; }
@@ -122,17 +181,24 @@ MCIERROR Open(DWORD flags, MCI_OPEN_PARMS* p) {
   const bool isVirtual = VirtualDisplayRuns();
   if (isVirtual) state.opens.push_back(p->lpstrElementName);
   if (!WaveOutputAvailable()) return MCIERR_WAVE_OUTPUTSUNSUITABLE;
-  if (!ResolveDataPath(p->lpstrElementName)) return MCIERR_FILE_NOT_FOUND;
-  const auto bytes = ReadWholeFile(p->lpstrElementName, kMaxWaveFileBytes);
-  if (!bytes) return MCIERR_INVALID_FILE;
-  auto sound = DecodeWave(*bytes);
-  // A sound shorter than a millisecond, the device's unit, cannot be played: its play would end as it
-  // starts, and a piece that loops would start again without end.
-  if (!sound || sound->LengthMs() == 0) return MCIERR_INVALID_FILE;
+  const std::optional<std::string> path = ResolveDataPath(p->lpstrElementName);
+  if (!path) return MCIERR_FILE_NOT_FOUND;
+  std::shared_ptr<const TWaveSound> sound = KeptSound(*path);
+  if (!sound) {
+    const std::optional<TFileIdentity> identity = IdentityOf(*path); // before the read: a later change is seen
+    const auto bytes = ReadWholeFile(*path, kMaxWaveFileBytes);
+    if (!bytes) return MCIERR_INVALID_FILE;
+    auto decoded = DecodeWave(*bytes);
+    // A sound shorter than a millisecond, the device's unit, cannot be played: its play would end as it
+    // starts, and a piece that loops would start again without end.
+    if (!decoded || decoded->LengthMs() == 0) return MCIERR_INVALID_FILE;
+    sound = std::make_shared<const TWaveSound>(std::move(*decoded));
+    if (identity) KeepSound(*path, *identity, sound);
+  }
   const MCIDEVICEID id = state.nextId++;
   TDevice& d = state.devices[id];
   d.file = p->lpstrElementName;
-  d.sound = std::make_shared<const TWaveSound>(std::move(*sound));
+  d.sound = std::move(sound);
   d.isVirtual = isVirtual;
   p->wDeviceID = id;
   return 0;
@@ -275,6 +341,7 @@ void ResetWaveDevices() {
   state.virtualOutput = true;
   state.plays.clear();
   state.opens.clear();
+  state.kept.clear();
 }
 
 void SetVirtualWaveOutput(bool available) { State().virtualOutput = available; }

@@ -125,20 +125,33 @@ std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes) {
     TWaveSound sound;
     sound.channels = std::min(info.channels, 2);
     sound.rate = info.samplerate;
-    // Read in blocks, not by the header's frame count.
-    constexpr std::size_t kBlockFrames = 4096;
-    std::vector<short> block(kBlockFrames * std::size_t(info.channels));
+    // Read in blocks, not by the header's frame count, straight into the samples when no channel is
+    // dropped.
+    constexpr std::size_t kBlockFrames = 16384;
+    const auto fileChannels = std::size_t(info.channels);
+    const auto keptChannels = std::size_t(sound.channels);
+    if (info.frames > 0)
+      sound.samples.reserve(std::min<std::size_t>(std::size_t(info.frames), kMaxWaveFrames) * keptChannels);
+    std::vector<short> block(fileChannels == keptChannels ? 0 : kBlockFrames * fileChannels);
     bool ok = true;
     for (;;) {
-      const sf_count_t got = sf_readf_short(file, block.data(), sf_count_t(kBlockFrames));
-      if (got <= 0) break;
-      if (sound.Frames() + std::size_t(got) > kMaxWaveFrames) {
+      const std::size_t had = sound.samples.size();
+      if (block.empty()) sound.samples.resize(had + kBlockFrames * keptChannels);
+      short* into = block.empty() ? sound.samples.data() + had : block.data();
+      const sf_count_t got = sf_readf_short(file, into, sf_count_t(kBlockFrames));
+      const std::size_t frames = got > 0 ? std::size_t(got) : 0;
+      if (block.empty()) {
+        sound.samples.resize(had + frames * keptChannels);
+      } else {
+        for (std::size_t f = 0; f < frames; ++f)
+          sound.samples.insert(sound.samples.end(), block.begin() + std::ptrdiff_t(f * fileChannels),
+                               block.begin() + std::ptrdiff_t(f * fileChannels + keptChannels));
+      }
+      if (sound.Frames() > kMaxWaveFrames) {
         ok = false;
         break;
       }
-      for (sf_count_t f = 0; f < got; ++f)
-        for (int c = 0; c < sound.channels; ++c)
-          sound.samples.push_back(block[std::size_t(f) * std::size_t(info.channels) + std::size_t(c)]);
+      if (frames == 0) break;
     }
     if (ok && sf_error(file) == SF_ERR_NO_ERROR) result = std::move(sound);
   }
