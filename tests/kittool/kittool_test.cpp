@@ -4,7 +4,9 @@
 #include "images/le.h"
 #include "platform/sys/files.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -653,3 +655,237 @@ TEST_F(KitToolTest, SheetOfAHostileKitIsBoundedInTimeAndMemory) {
   ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
   EXPECT_LT(usage.ru_maxrss, 1536 * 1024) << "kilobytes at the peak of the largest run";
 }
+
+namespace {
+
+// A palette of four greys, and a picture of more colours than that: a flat grey between two entries
+// beside pure white, and a ramp below them.
+class DitherTest : public KitToolTest {
+protected:
+  void SetUp() override {
+    KitToolTest::SetUp();
+    TDib8 four = Picture(1, 1, 1);
+    four.colors = {{0, 0, 0, 0}, {85, 85, 85, 0}, {170, 170, 170, 0}, {255, 255, 255, 0}};
+    four.pixels = {0};
+    TDibBlock block = BlockFromDib8(four);
+    block.colors.resize(4);
+    block.header.biClrUsed = 4;
+    ASSERT_TRUE(WriteFileAtomically(Path("four.bmp"), EncodeBmpFile(block)));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const int grey = y >= 10 ? x * 6 : x < 20 ? 128 : 255;
+        picture.setPixel(x, y, qRgb(grey, grey, grey));
+      }
+    ASSERT_TRUE(picture.save(Q("v02001.png"), "PNG"));
+  }
+  // The grey of each pixel of the packed member.
+  std::vector<int> Packed(const QStringList& options) {
+    const TRun run = Kit(QStringList{"archive", "pack", "-o", Q("g.img"), "--palette", Q("four.bmp")} + options +
+                         QStringList{Q("v02001.png")});
+    EXPECT_EQ(run.code, 0) << run.err;
+    ImgArc archive(Path("g.img"));
+    const auto block = archive.LoadMemberBlock(0);
+    const auto picture = block ? Dib8FromBlock(*block) : std::nullopt;
+    if (!picture) return {};
+    std::vector<int> greys;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x)
+        greys.push_back(picture->colors[picture->pixels[std::size_t(y * 40 + x)]].rgbRed);
+    return greys;
+  }
+};
+
+TEST_F(DitherTest, DitherMapsAPictureOfMoreColoursThanThePalette) {
+  const TRun refused = Kit({"archive", "pack", "-o", Q("g.img"), "--palette", Q("four.bmp"), Q("v02001.png")});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_NE(refused.err.find("--dither none|diffuse"), std::string::npos) << refused.err;
+  EXPECT_EQ(
+      Kit({"archive", "pack", "-o", Q("g.img"), "--palette", Q("four.bmp"), "--dither", "some", Q("v02001.png")}).code,
+      2);
+  EXPECT_FALSE(Exists("g.img"));
+
+  // Without diffusion every pixel takes the nearest grey: the flat 128 becomes 170 throughout.
+  const std::vector<int> nearest = Packed({"--dither", "none"});
+  ASSERT_EQ(nearest.size(), 800u);
+  for (int x = 0; x < 40; ++x) {
+    EXPECT_EQ(nearest[std::size_t(x)], x < 20 ? 170 : 255) << x;
+    const int ramp = x * 6, got = nearest[std::size_t(10 * 40 + x)];
+    for (const int entry : {0, 85, 170, 255})
+      EXPECT_LE(std::abs(got - ramp), std::abs(entry - ramp)) << x;
+  }
+  // With diffusion the flat grey is a mix of 85 and 170 that averages to it, and white stays white.
+  const std::vector<int> diffused = Packed({"--dither", "diffuse"});
+  ASSERT_EQ(diffused.size(), 800u);
+  int sum = 0;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const int grey = diffused[std::size_t(y * 40 + x)];
+      if (x < 20) {
+        EXPECT_TRUE(grey == 85 || grey == 170) << x << "," << y;
+        sum += grey;
+      } else {
+        EXPECT_EQ(grey, 255) << x << "," << y;
+      }
+    }
+  EXPECT_NEAR(sum / 200.0, 128.0, 4.0);
+}
+
+// An archive of a drawing of two categories, a reference picture and a member of another name.
+class ReplaceTest : public KitToolTest {
+protected:
+  void SetUp() override {
+    KitToolTest::SetUp();
+    ASSERT_TRUE(std::filesystem::create_directories(Path("new")));
+    ASSERT_TRUE(WriteBmpFile(Path("V01001.bmp"), Picture(148, 60, 3)));
+    ASSERT_TRUE(WriteBmpFile(Path("V02001.bmp"), Picture(60, 80, 5)));
+    ASSERT_TRUE(WriteBmpFile(Path("V00001.bmp"), Picture(297, 250, 7)));
+    ASSERT_TRUE(WriteBmpFile(Path("OTHER.bmp"), Picture(5, 3, 9)));
+    const TRun pack = Kit({"archive", "pack", "-o", Q("lkt.img"), "--palette", Q("palette.bmp"), "--ascii", "--dict",
+                           "1024", Q("V01001.bmp"), Q("V02001.bmp"), Q("V00001.bmp"), Q("OTHER.bmp")});
+    ASSERT_EQ(pack.code, 0) << pack.err;
+  }
+  std::vector<BYTE> Archive() const { return ReadWholeFile(Path("lkt.img"), 1 << 24).value_or(std::vector<BYTE>{}); }
+};
+
+TEST_F(ReplaceTest, AMemberIsReplacedInPlaceAndTheRestKept) {
+  ASSERT_TRUE(WriteBmpFile(Path("new/v02001.bmp"), Picture(60, 80, 11)));
+  QImage other(5, 3, QImage::Format_RGB32);
+  other.fill(PaletteColor(42));
+  ASSERT_TRUE(other.save(Q("new/other.png"), "PNG"));
+  const TRun run = Kit({"archive", "replace", Q("lkt.img"), Q("new/v02001.bmp"), Q("new/other.png")});
+  ASSERT_EQ(run.code, 0) << run.err;
+
+  ImgArc archive(Path("lkt.img"));
+  ASSERT_EQ(archive.MemberCount(), 4);
+  const std::vector<std::pair<std::string, TDib8>> expected = {{"V01001.BMP", Picture(148, 60, 3)},
+                                                               {"V02001.BMP", Picture(60, 80, 11)},
+                                                               {"V00001.BMP", Picture(297, 250, 7)},
+                                                               {"OTHER.BMP", Picture(5, 3, 9)}};
+  for (int m = 0; m < 4; ++m) {
+    EXPECT_EQ(archive.Name(m), expected[std::size_t(m)].first);
+    const auto block = archive.LoadMemberBlock(m);
+    const auto picture = block ? Dib8FromBlock(*block) : std::nullopt;
+    ASSERT_TRUE(picture) << m;
+    if (m == 3)
+      EXPECT_EQ(picture->pixels, std::vector<BYTE>(15, 42));
+    else
+      EXPECT_EQ(picture->pixels, expected[std::size_t(m)].second.pixels) << m;
+  }
+  EXPECT_EQ(archive.ColorTable(), Palette());
+  // The members are compressed as before: ASCII literals, a 1024-byte dictionary.
+  const std::vector<BYTE> bytes = Archive();
+  for (int m = 0; m < 4; ++m) {
+    EXPECT_EQ(bytes[MemberOffset(bytes, m) + 54], 1) << m;
+    EXPECT_EQ(bytes[MemberOffset(bytes, m) + 55], 4) << m;
+  }
+  // Putting the old pictures back gives the archive that was packed.
+  const std::vector<BYTE> replaced = Archive();
+  ASSERT_TRUE(WriteBmpFile(Path("new/v02001.bmp"), Picture(60, 80, 5)));
+  ASSERT_TRUE(WriteBmpFile(Path("new/other.bmp"), Picture(5, 3, 9)));
+  ASSERT_EQ(Kit({"archive", "replace", Q("lkt.img"), Q("new/v02001.bmp"), Q("new/other.bmp")}).code, 0);
+  const TRun again = Kit({"archive", "pack", "-o", Q("again.img"), "--palette", Q("palette.bmp"), "--ascii", "--dict",
+                          "1024", Q("V01001.bmp"), Q("V02001.bmp"), Q("V00001.bmp"), Q("OTHER.bmp")});
+  ASSERT_EQ(again.code, 0);
+  EXPECT_EQ(Archive(), ReadWholeFile(Path("again.img"), 1 << 24));
+  EXPECT_NE(Archive(), replaced);
+}
+
+TEST_F(ReplaceTest, ANameTheArchiveLacksOrAPictureOfTheWrongSizeChangesNothing) {
+  ASSERT_TRUE(std::filesystem::create_directories(Path("new/b")));
+  ASSERT_TRUE(WriteBmpFile(Path("new/V02002.bmp"), Picture(60, 80, 5)));
+  ASSERT_TRUE(WriteBmpFile(Path("new/V02001.bmp"), Picture(61, 80, 5)));
+  ASSERT_TRUE(WriteBmpFile(Path("new/V00001.bmp"), Picture(297, 249, 5)));
+  ASSERT_TRUE(WriteBmpFile(Path("new/OTHER.bmp"), Picture(6, 3, 5)));
+  ASSERT_TRUE(WriteBmpFile(Path("new/V01001.bmp"), Picture(148, 60, 5)));
+  ASSERT_TRUE(WriteBmpFile(Path("new/b/v01001.bmp"), Picture(148, 60, 6)));
+  QImage photo(148, 60, QImage::Format_RGB32);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 148; ++x)
+      photo.setPixel(x, y, qRgb(x, y * 4, 99));
+  ASSERT_TRUE(photo.save(Q("new/b/V01001.png"), "PNG"));
+  const struct {
+    QStringList files;
+    std::string message;
+  } cases[] = {
+      {{Q("new/V02002.bmp")}, "the archive has no member V02002.BMP to replace"},
+      {{Q("new/V02001.bmp")}, "V02001.BMP must be 60 x 80 pixels, not 61 x 80"},
+      {{Q("new/V00001.bmp")}, "V00001.BMP must be 297 x 250 pixels, not 297 x 249"},
+      {{Q("new/OTHER.bmp")}, "OTHER.BMP must be 5 x 3 pixels, not 6 x 3"},
+      {{Q("new/V01001.bmp"), Q("new/b/v01001.bmp")}, "V01001.BMP is named twice"},
+      {{Q("new/V01001.bmp"), Q("new/b/V01001.png")}, "V01001.BMP is named twice"},
+      {{Q("new/b/V01001.png")}, "more colours than the 256 of the palette"},
+      {{"--dither", "all", Q("new/V01001.bmp")}, "--dither must be none or diffuse"},
+      {{}, "usage"},
+  };
+  const std::vector<BYTE> before = Archive();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.files.join(' ').toStdString());
+    const TRun run = Kit(QStringList{"archive", "replace", Q("lkt.img")} + c.files);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(Archive(), before);
+  }
+  EXPECT_EQ(Kit({"archive", "replace", Q("lkt.img"), "--dither", "diffuse", Q("new/b/V01001.png")}).code, 0);
+  EXPECT_NE(Archive(), before);
+  EXPECT_EQ(TemporaryEntries(Path("")), 0);
+}
+
+// The worked example of the README's "Making a kit", run as written: its commands in a copy of the kit,
+// with a drawing in many colours made where it says to draw. The new nose shows in the rendered
+// reference face, and nothing else changes.
+TEST_F(KitToolTest, TheReadmesWorkedExampleRedrawsANoseOfTheKit) {
+  const auto readme = ReadWholeFile(LIKOTON_README, 1 << 20);
+  ASSERT_TRUE(readme);
+  const std::string text(readme->begin(), readme->end());
+  const std::size_t start = text.find("A worked example:");
+  ASSERT_NE(start, std::string::npos);
+  std::vector<std::string> commands;
+  for (std::size_t at = text.find("\n\n    ", start) + 2; at < text.size() && text.compare(at, 4, "    ") == 0;) {
+    const std::size_t end = text.find('\n', at);
+    commands.push_back(text.substr(at + 4, end - at - 4));
+    at = end + 1;
+  }
+  ASSERT_EQ(commands.size(), 6u);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("LIKOTON_KIT", LIKOTON_KIT_DIR);
+  environment.insert("PATH", QFileInfo(LIKOTON_KIT_TOOL).absolutePath() + ":" + environment.value("PATH"));
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    if (command.starts_with("# draw")) {
+      QImage nose(Q("work/V02003.png"));
+      ASSERT_EQ(nose.size(), QSize(60, 80));
+      nose = nose.convertToFormat(QImage::Format_ARGB32);
+      QPainter painter(&nose);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(QColor(120, 60, 40), 3));
+      painter.setBrush(QColor(230, 180, 160));
+      painter.drawEllipse(QRectF(12, 40, 36, 30));
+      painter.end();
+      ASSERT_TRUE(nose.save(Q("work/V02003.png"), "PNG"));
+      continue;
+    }
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.setWorkingDirectory(dir_.path());
+    shell.start("bash", {"-c", QString::fromStdString(command)});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+  }
+  const TRun before =
+      Kit({"render", QString(LIKOTON_KIT_DIR) + "/collag/v00001.por", "--kit", LIKOTON_KIT_DIR, "-o", Q("before.png")});
+  ASSERT_EQ(before.code, 0) << before.err;
+  const QImage old(Q("before.png")), now(Q("face.png"));
+  ASSERT_EQ(old.size(), now.size());
+  int changed = 0;
+  for (int y = 0; y < old.height(); ++y)
+    for (int x = 0; x < old.width(); ++x)
+      if (old.pixel(x, y) != now.pixel(x, y)) {
+        ++changed;
+        // Nose 3 lies at its category's place, 60 x 80 pixels from (114, 138).
+        EXPECT_TRUE(x >= 114 && x < 174 && y >= 138 && y < 218) << x << "," << y;
+      }
+  EXPECT_GT(changed, 300);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // @file likoton-kit archive: packs, lists and extracts image archives.
 #include "commands.h"
 
+#include "editor/catalogue.h"
 #include "images/bmpfile.h"
 #include "images/imgarc.h"
 #include "platform/sys/files.h"
@@ -18,11 +19,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
 const char* const Usage = "likoton-kit archive pack -o ARCHIVE --palette BMP [--raw] [--ascii] [--dict 1024|2048|4096] "
-                          "FILE.bmp|FILE.png...\n"
+                          "[--dither none|diffuse] FILE.bmp|FILE.png...\n"
+                          "likoton-kit archive replace ARCHIVE [--dither none|diffuse] FILE.bmp|FILE.png...\n"
                           "likoton-kit archive list ARCHIVE\n"
                           "likoton-kit archive extract ARCHIVE -o DIR [--max-output BYTES] [NAME...]";
 
@@ -78,12 +81,80 @@ void MapToPalette(TDib8& image, const std::vector<RGBQUAD>& palette) {
 // A picture file may hold the largest image at 32 bits per pixel, with its headers.
 constexpr std::size_t MaxPictureFileBytes = 4 * MaxDibImageBytes + 4096;
 
+// How a picture with more colours than the palette is mapped: refused (the default), each pixel to the
+// nearest colour, or with the error of each pixel diffused onto its neighbours (Floyd-Steinberg).
+enum class Dither { Refuse, None, Diffuse };
+
+std::optional<Dither> ParseDither(const std::string& value) {
+  if (value == "none") return Dither::None;
+  if (value == "diffuse") return Dither::Diffuse;
+  return std::nullopt;
+}
+
+// Fully transparent pixels are white, the drawings' transparent colour.
+QRgb Opaque(QRgb pixel) { return qAlpha(pixel) == 0 ? qRgb(255, 255, 255) : (pixel | 0xFF000000u); }
+
+// The palette index of each colour, the nearest one found once per colour.
+class NearestColors {
+public:
+  explicit NearestColors(const std::vector<RGBQUAD>& palette) : palette_(palette) {}
+  BYTE operator()(QRgb color) {
+    const auto [found, made] = cache_.try_emplace(color & 0xFFFFFFu, BYTE{0});
+    if (made)
+      found->second =
+          BYTE(NearestColor(palette_, RGBQUAD{BYTE(qBlue(color)), BYTE(qGreen(color)), BYTE(qRed(color)), 0}));
+    return found->second;
+  }
+
+private:
+  const std::vector<RGBQUAD>& palette_;
+  std::unordered_map<QRgb, BYTE> cache_;
+};
+
+// Error diffusion onto the palette. White pixels stay white and take no error from their neighbours, so
+// that the transparent ground of a drawing gets no specks.
+std::vector<BYTE> Diffused(const QImage& image, const std::vector<RGBQUAD>& palette) {
+  NearestColors nearest(palette);
+  const int width = image.width();
+  std::vector<BYTE> pixels;
+  pixels.reserve(std::size_t(width) * std::size_t(image.height()));
+  // The error carried into this row and the next, per channel, with one spare pixel at either end.
+  std::vector<std::array<int, 3>> here(std::size_t(width) + 2), below(std::size_t(width) + 2);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const QRgb pixel = Opaque(line[x]);
+      if (pixel == qRgb(255, 255, 255)) {
+        pixels.push_back(nearest(pixel));
+        continue;
+      }
+      const std::array<int, 3>& carried = here[std::size_t(x) + 1];
+      const std::array<int, 3> wanted = {std::clamp(qRed(pixel) + carried[0] / 16, 0, 255),
+                                         std::clamp(qGreen(pixel) + carried[1] / 16, 0, 255),
+                                         std::clamp(qBlue(pixel) + carried[2] / 16, 0, 255)};
+      const BYTE index = nearest(qRgb(wanted[0], wanted[1], wanted[2]));
+      pixels.push_back(index);
+      const RGBQUAD& got = palette[index];
+      const std::array<int, 3> error = {wanted[0] - got.rgbRed, wanted[1] - got.rgbGreen, wanted[2] - got.rgbBlue};
+      for (std::size_t c = 0; c < 3; ++c) {
+        here[std::size_t(x) + 2][c] += 7 * error[c];
+        below[std::size_t(x)][c] += 3 * error[c];
+        below[std::size_t(x) + 1][c] += 5 * error[c];
+        below[std::size_t(x) + 2][c] += error[c];
+      }
+    }
+    std::swap(here, below);
+    std::fill(below.begin(), below.end(), std::array<int, 3>{});
+  }
+  return pixels;
+}
+
 // A picture that the program's own reader refuses, as today's editors write it (PNG, or a bitmap file with
 // the 108- or 124-byte header, or of more than 8 bits per pixel), mapped to the palette: each of its
-// colours becomes the palette entry of that colour, or the nearest one. Fully transparent pixels are
-// white, the drawings' transparent colour. None with `problem` set when the file cannot be read or has
-// more colours than the palette holds.
-std::optional<TDib8> ReadOtherPicture(const std::string& path, const std::vector<RGBQUAD>& palette,
+// colours becomes the palette entry of that colour, or the nearest one; with more colours than the palette
+// holds, as `dither` says. Fully transparent pixels are white, the drawings' transparent colour. None with
+// `problem` set when the file cannot be read, or has more colours than the palette and `dither` refuses.
+std::optional<TDib8> ReadOtherPicture(const std::string& path, const std::vector<RGBQUAD>& palette, Dither dither,
                                       std::string& problem) {
   // Read through the platform layer, which refuses anything but a regular file at once.
   const auto bytes = ReadWholeFile(path, MaxPictureFileBytes);
@@ -105,28 +176,46 @@ std::optional<TDib8> ReadOtherPicture(const std::string& path, const std::vector
     problem = "the picture cannot be decoded: " + reader.errorString().toStdString();
     return std::nullopt;
   }
-  // Counting stops once the palette is exceeded, so a large photograph costs no more than that.
-  std::map<QRgb, BYTE> entries;
-  for (int y = 0; y < image.height() && entries.size() <= palette.size(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width() && entries.size() <= palette.size(); ++x)
-      entries.emplace(qAlpha(line[x]) == 0 ? qRgb(255, 255, 255) : (line[x] | 0xFF000000u), 0);
-  }
-  if (entries.size() > palette.size()) {
-    problem = "the picture has more colours than the " + std::to_string(palette.size()) +
-              " of the palette; reduce it to the palette's colours first";
-    return std::nullopt;
-  }
-  for (auto& [color, index] : entries)
-    index = BYTE(NearestColor(palette, RGBQUAD{BYTE(qBlue(color)), BYTE(qGreen(color)), BYTE(qRed(color)), 0}));
   TDib8 result{image.width(), image.height(), palette, {}};
+  if (dither == Dither::Diffuse) {
+    result.pixels = Diffused(image, palette);
+    return result;
+  }
+  if (dither == Dither::Refuse) {
+    // Counting stops once the palette is exceeded, so a large photograph costs no more than that.
+    std::set<QRgb> colors;
+    for (int y = 0; y < image.height() && colors.size() <= palette.size(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width() && colors.size() <= palette.size(); ++x)
+        colors.insert(Opaque(line[x]));
+    }
+    if (colors.size() > palette.size()) {
+      problem = "the picture has more colours than the " + std::to_string(palette.size()) +
+                " of the palette; reduce it to the palette's colours first, or map it with --dither none|diffuse";
+      return std::nullopt;
+    }
+  }
+  NearestColors nearest(palette);
   result.pixels.reserve(std::size_t(image.width()) * std::size_t(image.height()));
   for (int y = 0; y < image.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     for (int x = 0; x < image.width(); ++x)
-      result.pixels.push_back(entries[qAlpha(line[x]) == 0 ? qRgb(255, 255, 255) : (line[x] | 0xFF000000u)]);
+      result.pixels.push_back(nearest(Opaque(line[x])));
   }
   return result;
+}
+
+// The picture of a file mapped to the palette: a bitmap file that the program reads keeps its indices
+// where its colours match the palette, others map each colour to the nearest; any other picture as
+// ReadOtherPicture reads it.
+std::optional<TDib8> ReadPicture(const std::string& file, const std::vector<RGBQUAD>& palette, Dither dither,
+                                 std::string& problem) {
+  auto image = ReadBmp8(file);
+  if (image) {
+    MapToPalette(*image, palette);
+    return image;
+  }
+  return ReadOtherPicture(file, palette, dither, problem);
 }
 
 int Pack(const std::vector<std::string>& args) {
@@ -134,6 +223,7 @@ int Pack(const std::vector<std::string>& args) {
   bool compressed = true;
   ImplodeLiterals literals = ImplodeLiterals::Binary;
   unsigned dictionary = 4096;
+  Dither dither = Dither::Refuse;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -151,6 +241,10 @@ int Pack(const std::vector<std::string>& args) {
       if (value != "1024" && value != "2048" && value != "4096")
         return KitError("--dict must be 1024, 2048 or 4096, not '" + value + "'");
       dictionary = unsigned(std::stoul(value));
+    } else if (a == "--dither" && hasValue) {
+      const auto chosen = ParseDither(args[++i]);
+      if (!chosen) return KitError("--dither must be none or diffuse, not '" + args[i] + "'");
+      dither = *chosen;
     } else if (a.starts_with("-")) {
       return KitError("archive pack: unknown or incomplete option '" + a + "'");
     } else {
@@ -170,15 +264,9 @@ int Pack(const std::vector<std::string>& args) {
     const auto name = MemberName(file);
     if (!name) return KitError("'" + file + "': the file name does not fit the 8.3 form");
     if (!names.insert(*name).second) return KitError("'" + file + "': a second member named " + *name);
-    // Bitmap files that the program reads keep their indices where their colours match the palette.
-    auto image = ReadBmp8(file);
-    if (image) {
-      MapToPalette(*image, paletteBlock->colors);
-    } else {
-      std::string problem;
-      image = ReadOtherPicture(file, paletteBlock->colors, problem);
-      if (!image) return KitError("'" + file + "': " + problem);
-    }
+    std::string problem;
+    auto image = ReadPicture(file, paletteBlock->colors, dither, problem);
+    if (!image) return KitError("'" + file + "': " + problem);
     members.push_back({*name, std::move(*image)});
   }
   const auto archive = BuildImageArchive(paletteBlock->colors, members, compressed, literals, dictionary);
@@ -386,11 +474,99 @@ int Extract(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The size a member must have: a drawing's (V01001.BMP ... V12nnn.BMP) is its category's, a reference
+// picture's (V00nnn.BMP) 297 x 250; any other member keeps the size it has.
+TSize RequiredSize(const std::string& name, const BITMAPINFOHEADER& header) {
+  const bool drawing = name.size() == 10 && name[0] == 'V' && name.substr(6) == ".BMP" &&
+                       std::all_of(name.begin() + 1, name.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
+  const int category = drawing ? std::stoi(name.substr(1, 2)) - 1 : PartCategoryCount;
+  if (category < PartCategoryCount) return LargestDrawing(category);
+  return {int(std::llabs(header.biWidth)), int(std::llabs(std::int64_t(header.biHeight)))};
+}
+
+// How the archive's members are compressed, read from the first member's stream: its literal mode and
+// dictionary size are the first two bytes.
+std::optional<std::pair<ImplodeLiterals, unsigned>> StreamParameters(const std::string& path, const ImgArc& archive) {
+  const auto file = TReadOnlyFile::Open(path);
+  if (!file || archive.MemberCount() == 0) return std::nullopt;
+  std::array<std::uint8_t, 2> head{};
+  if (file->ReadAt(std::uint64_t(archive.Entry(0).offset) + 54, head) != head.size() || head[0] > 1 || head[1] < 4 ||
+      head[1] > 6)
+    return std::nullopt;
+  return std::pair(head[0] ? ImplodeLiterals::Ascii : ImplodeLiterals::Binary, 64u << head[1]);
+}
+
+int Replace(const std::vector<std::string>& args) {
+  std::vector<std::string> operands;
+  Dither dither = Dither::Refuse;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--dither" && i + 1 < args.size()) {
+      const auto chosen = ParseDither(args[++i]);
+      if (!chosen) return KitError("--dither must be none or diffuse, not '" + args[i] + "'");
+      dither = *chosen;
+    } else if (args[i].starts_with("-")) {
+      return KitError("archive replace: unknown or incomplete option '" + args[i] + "'");
+    } else {
+      operands.push_back(args[i]);
+    }
+  }
+  if (operands.size() < 2)
+    return KitError("usage: likoton-kit archive replace ARCHIVE [--dither none|diffuse] FILE.bmp|FILE.png...");
+  const std::string& path = operands[0];
+  int error = 0;
+  auto archive = OpenArchive(path, error);
+  if (!archive) return error;
+
+  // The new pictures, by the member they replace: the one the program finds under that name.
+  std::map<int, TDib8> replaced;
+  for (std::size_t i = 1; i < operands.size(); ++i) {
+    const std::string& file = operands[i];
+    const auto name = MemberName(file);
+    if (!name) return KitError("'" + file + "': the file name does not fit the 8.3 form");
+    const int member = archive->FindMember(*name);
+    if (member < 0) return KitError("'" + file + "': the archive has no member " + *name + " to replace");
+    if (replaced.count(member)) return KitError("'" + file + "': " + *name + " is named twice");
+    const auto header = archive->MemberHeader(member);
+    if (!header) return KitError(*name + ": the member lies outside the file");
+    std::string problem;
+    auto image = ReadPicture(file, archive->ColorTable(), dither, problem);
+    if (!image) return KitError("'" + file + "': " + problem);
+    const TSize size = RequiredSize(*name, *header);
+    if (image->width != size.cx || image->height != size.cy)
+      return KitError("'" + file + "': " + *name + " must be " + std::to_string(size.cx) + " x " +
+                      std::to_string(size.cy) + " pixels, not " + std::to_string(image->width) + " x " +
+                      std::to_string(image->height));
+    replaced.emplace(member, std::move(*image));
+  }
+  const auto parameters =
+      archive->Compressed() ? StreamParameters(path, *archive) : std::pair(ImplodeLiterals::Binary, 4096u);
+  if (!parameters) return KitError("'" + path + "': the first member's stream does not say how it is compressed");
+
+  // Every other member keeps its place, its name and its pixels.
+  std::vector<TArchiveMember> members;
+  for (int i = 0; i < archive->MemberCount(); ++i) {
+    if (auto found = replaced.find(i); found != replaced.end()) {
+      members.push_back({archive->Name(i), std::move(found->second)});
+      continue;
+    }
+    std::string problem;
+    auto image = DecodeMember(*archive, i, problem);
+    if (!image) return KitError(Printable(archive->Name(i)) + " (member " + std::to_string(i) + "): " + problem);
+    members.push_back({archive->Name(i), std::move(*image)});
+  }
+  const auto bytes =
+      BuildImageArchive(archive->ColorTable(), members, archive->Compressed(), parameters->first, parameters->second);
+  if (bytes.empty()) return KitError("the archive would exceed the format's limits");
+  if (!WriteFileAtomically(path, bytes)) return KitError("cannot write '" + path + "': " + LastFileError());
+  return 0;
+}
+
 int RunArchive(const std::vector<std::string>& args) {
   if (args.empty()) return KitError(std::string("usage:\n") + Usage);
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "pack") return Pack(rest);
   if (args[0] == "list") return List(rest);
+  if (args[0] == "replace") return Replace(rest);
   if (args[0] == "extract") return Extract(rest);
   return KitError("archive: unknown subcommand '" + args[0] + "'");
 }
