@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-program figures of a build: the time from start to the first painted frame, the peak memory once
-# every category has been opened, and the CPU that the menu scene takes while it idles at scale 2 with
-# its animations running. Usage: bench/program/measure.sh [BUILD_DIR]   (default: build)
+# every category has been opened, and the CPU that the menu scene takes while it idles at scales 1, 2 and
+# 4 with its animations running. Usage: bench/program/measure.sh [BUILD_DIR]   (default: build)
 # The first two run the program's replay mode; the third runs the real program on a private Xvfb.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -16,9 +16,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# 1. Start to the first painted frame: a replay whose only line shoots the screen at time 0, after the
+# 1. Start to the first painted frame: a replay whose only line, a pointer move at time 0, comes after the
 # frame's first paint; the whole run, from exec to exit, bounds it from above.
-echo "0 shot $work/first.png" >"$work/first.replay"
+echo "0 move 1 1" >"$work/first.replay"
 for run in 1 2 3 4 5 6; do
   /usr/bin/time -f %e -o "$work/time" "$program" --replay "$work/first.replay" --kit "$kit" >/dev/null 2>&1
   [ "$run" -gt 1 ] && cat "$work/time" # the first run warms the caches
@@ -38,21 +38,27 @@ done | median | awk '{ printf "start to first painted frame: %.0f ms (median of 
 /usr/bin/time -f %M -o "$work/memory" "$program" --replay "$work/categories.replay" --kit "$kit" >/dev/null 2>&1
 awk '{ printf "peak memory with every category opened: %.1f MB\n", $1 / 1024 }' "$work/memory"
 
-# 3. CPU of the idle menu scene at scale 2 over 10 s: the real program on Xvfb, the intro clicked away.
+# 3. CPU of the idle menu scene over 10 s at scales 1, 2 and 4: the real program on a private Xvfb with
+# a 3840 x 2160 screen, the intro clicked away.
 display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 3840x2160x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-"$program" --kit "$kit" --scale 2 >/dev/null 2>&1 &
-likoton=$!
-window=$(xdotool search --sync --onlyvisible --pid "$likoton" | head -1)
-sleep 4
-xdotool mousemove --window "$window" 640 400 click 1
-sleep 3
 ticks() { awk '{ print $14 + $15 }' "/proc/$likoton/stat"; }
-before=$(ticks)
-sleep 10
-after=$(ticks)
-awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" \
-  'BEGIN { printf "CPU of the idle menu scene at scale 2: %.1f %% of one core (10 s)\n", t * 100 / hz / 10 }'
+for scale in 1 2 4; do
+  "$program" --kit "$kit" --scale "$scale" >/dev/null 2>&1 &
+  likoton=$!
+  window=$(xdotool search --sync --onlyvisible --pid "$likoton" | head -1)
+  sleep 4
+  xdotool mousemove --window "$window" $((320 * scale)) $((200 * scale)) click 1
+  sleep 3
+  before=$(ticks)
+  sleep 10
+  after=$(ticks)
+  awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v scale="$scale" \
+    'BEGIN { printf "CPU of the idle menu scene at scale %d on 3840 x 2160: %.1f %% of one core (10 s)\n", scale, t * 100 / hz / 10 }'
+  kill "$likoton"
+  wait "$likoton" 2>/dev/null || true
+  rm -rf "$XDG_RUNTIME_DIR"/* # the one-copy lock of the run that ended
+done

@@ -53,12 +53,15 @@ void DrawWindow(const TWindowData& w, TBitmap& target, TPoint at, const TRect& c
 
 } // namespace
 
-void ComposeTopLevel(HWND hwnd, TBitmap& frame) {
+void ComposeTopLevel(HWND hwnd, TBitmap& frame, const TRect& area) {
   const TWindowData* w = Desktop().Find(hwnd);
   if (!w) return;
-  if (!frame || frame.Width() != w->rect.Width() || frame.Height() != w->rect.Height())
+  TRect clip = area;
+  if (!frame || frame.Width() != w->rect.Width() || frame.Height() != w->rect.Height()) {
     frame = TBitmap(std::max(w->rect.Width(), 1), std::max(w->rect.Height(), 1), 8);
-  DrawWindow(*w, frame, {0, 0}, {0, 0, frame.Width(), frame.Height()});
+    clip = {0, 0, frame.Width(), frame.Height()};
+  }
+  DrawWindow(*w, frame, {0, 0}, clip.Intersect({0, 0, frame.Width(), frame.Height()}));
 }
 
 void ComposeScreen(TBitmap& screen) {

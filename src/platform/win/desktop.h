@@ -158,6 +158,7 @@ struct TDesktop {
   int systemMoves = 0; // system moves asked for under the virtual display
   int requestedScale = 0;
   bool dirty = false;
+  TRect dirtyArea; // the part of the screen that changed since the last present
   TApplication* application = nullptr;
 
   TDisplayHost& Host();
@@ -177,7 +178,12 @@ bool TopLevelOnScreen(const TWindowData& w);
 HWND WindowFromPointIn(HWND topLevel, TPoint screen);
 // The next window that waits for WM_PAINT (0: none); `filter` limits it to a window and its children.
 HWND FindWindowToPaint(HWND filter);
+// Something on the screen changed: all of it, or a rectangle of a window's surface (its client area).
 void MarkDirty();
+void MarkDirty(HWND hwnd, const TRect& surfaceRect);
+void MarkDirty(const TRect& screenRect);
+// What changed since the last call, in screen coordinates (empty: nothing), and the screen up to date.
+TRect TakeDirtyArea();
 // The client area of a window changed size (a scroll bar came or went): new surface, WM_SIZE.
 void ClientAreaChanged(TWindowData& w);
 // The layer's own repeating timers (scroll-bar repeat): they call `tick` and are not seen by windows.
@@ -216,8 +222,9 @@ inline constexpr int DialogCaptionHeight = 19;
 TRect DialogFrameCaption(const TWindowData& w);
 void DrawDialogFrame(const TWindowData& w, TBitmap& target, TPoint at, const TRect& clip);
 
-// Composition (compose.cpp): the top-level window with its children, window size.
-void ComposeTopLevel(HWND hwnd, TBitmap& frame);
+// Composition (compose.cpp): the top-level window with its children, window size; only `area` (window
+// coordinates) is drawn unless the frame is new.
+void ComposeTopLevel(HWND hwnd, TBitmap& frame, const TRect& area);
 // The whole virtual screen.
 void ComposeScreen(TBitmap& screen);
 

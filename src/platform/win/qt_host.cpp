@@ -121,40 +121,57 @@ public:
   HWND Handle() const { return hwnd_; }
   TPoint virtualOrigin; // our screen position of the window when it was last placed
 
-  // Shows the composed frame: converts the rows that changed since the last call (all of them when
-  // the palette or the size changed) and asks Qt to repaint them.
-  void ShowFrame(const TBitmap& frame, int scale, bool paletteChanged) {
-    const int w = frame.Width(), h = frame.Height();
+  // Composes the part of the window that changed (window coordinates; all of it when the palette or
+  // the size changed), converts the pixels that differ from what is shown and asks Qt to repaint them:
+  // one rectangle for each band of changed rows, as wide as the changes in it.
+  void ShowFrame(const TRect& changed, int scale, bool paletteChanged) {
+    const TWindowData* data = Desktop().Find(hwnd_);
+    if (!data) return;
+    const int w = std::max(data->rect.Width(), 1), h = std::max(data->rect.Height(), 1);
     const bool resized = image_.width() != w * scale || image_.height() != h * scale;
+    const TRect all{0, 0, w, h};
+    const TRect area = resized || paletteChanged ? all : changed.Intersect(all);
+    if (area.IsEmpty()) return;
+    ComposeTopLevel(hwnd_, frame_, area);
     if (resized) {
       image_ = QImage(w * scale, h * scale, QImage::Format_RGB32);
       image_.fill(Qt::black);
       last_.assign(std::size_t(w) * std::size_t(h), 0);
     }
-    int top = h, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-      const BYTE* row = frame.Pixels() + y * w;
-      if (resized || paletteChanged ||
-          std::memcmp(row, last_.data() + std::size_t(y) * std::size_t(w), std::size_t(w))) {
-        top = std::min(top, y);
-        bottom = y;
-      }
-    }
-    if (bottom < 0) return;
     std::array<QRgb, 256> lut;
     const auto& hardware = HardwarePalette();
     for (std::size_t i = 0; i < 256; ++i)
       lut[i] = qRgb(hardware[i].peRed, hardware[i].peGreen, hardware[i].peBlue);
-    for (int y = top; y <= bottom; ++y) {
-      const BYTE* row = frame.Pixels() + y * w;
-      std::copy_n(row, w, last_.data() + std::size_t(y) * std::size_t(w));
+    TRect band; // the changed rows above that have not been handed to Qt yet
+    auto flush = [&] {
+      if (!band.IsEmpty())
+        update(QRect(band.left * scale, band.top * scale, band.Width() * scale, band.Height() * scale));
+      band = {};
+    };
+    for (int y = area.top; y < area.bottom; ++y) {
+      const BYTE* row = frame_.Pixels() + std::size_t(y) * std::size_t(w);
+      BYTE* shown = last_.data() + std::size_t(y) * std::size_t(w);
+      int left = area.left, right = area.right;
+      if (!resized && !paletteChanged) {
+        while (left < right && row[left] == shown[left])
+          ++left;
+        while (right > left && row[right - 1] == shown[right - 1])
+          --right;
+      }
+      if (left == right) {
+        flush();
+        continue;
+      }
+      std::copy(row + left, row + right, shown + left);
       auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y * scale));
-      for (int x = 0; x < w; ++x)
+      for (int x = left; x < right; ++x)
         std::fill_n(out + x * scale, scale, lut[row[x]]);
       for (int k = 1; k < scale; ++k)
-        std::memcpy(image_.scanLine(y * scale + k), out, std::size_t(image_.bytesPerLine()));
+        std::memcpy(reinterpret_cast<QRgb*>(image_.scanLine(y * scale + k)) + left * scale, out + left * scale,
+                    std::size_t(right - left) * std::size_t(scale) * sizeof(QRgb));
+      band = band.Union({left, y, right, y + 1});
     }
-    update(QRect(0, top * scale, w * scale, (bottom - top + 1) * scale));
+    flush();
   }
 
   const QImage& Image() const { return image_; }
@@ -162,8 +179,8 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
-    const QRect r = event->rect();
-    painter.drawImage(r.topLeft(), image_, r);
+    for (const QRect& r : event->region())
+      painter.drawImage(r.topLeft(), image_, r);
   }
   void mousePressEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Down); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Down); }
@@ -194,8 +211,9 @@ private:
 
   TQtHost& host_;
   HWND hwnd_;
-  QImage image_;
-  std::vector<BYTE> last_;
+  TBitmap frame_;          // the window as composed, one byte a pixel
+  QImage image_;           // the frame in the colours it shows, at the scale
+  std::vector<BYTE> last_; // the frame as image_ shows it
   std::array<bool, 2> pressed_{};
   // Moving the window ourselves where the windowing system offers no move: from where the button went
   // down, following the pointer while the button is held.
@@ -264,19 +282,17 @@ public:
   void TopLevelDestroyed(HWND hwnd) override { windows_.erase(hwnd); }
 
   void Present() override {
-    TDesktop& desktop = Desktop();
-    desktop.dirty = false;
+    const TRect changed = TakeDirtyArea();
     const bool paletteChanged = HardwarePalette() != lastPalette_;
     lastPalette_ = HardwarePalette();
     const int scale = Scale();
     for (auto& [hwnd, host] : windows_) {
-      TWindowData* w = desktop.Find(hwnd);
+      TWindowData* w = Desktop().Find(hwnd);
       if (!w || !TopLevelOnScreen(*w)) continue;
-      ComposeTopLevel(hwnd, frame_);
-      host->ShowFrame(frame_, scale, paletteChanged);
+      host->ShowFrame(changed.Offset(-w->rect.left, -w->rect.top), scale, paletteChanged);
     }
-    if (ScreenSurface().Width() == ScreenSize().cx && ScreenSurface().Height() == ScreenSize().cy)
-      ComposeScreen(ScreenSurface());
+    // The screen surface is composed when a screen DC reads it, not here: it is the size of the host
+    // screen, and most presents change a few rows of one window.
   }
 
   void RaiseTopLevel(HWND hwnd) override {
@@ -415,7 +431,6 @@ private:
   QElapsedTimer clock_;
   QTimer wake_;
   std::map<HWND, std::unique_ptr<THostWindow>> windows_;
-  TBitmap frame_;
   std::array<PALETTEENTRY, 256> lastPalette_{};
   int scale_ = 0;
 };
@@ -491,6 +506,12 @@ std::unique_ptr<TDisplayHost> MakeQtHost() { return std::make_unique<TQtHost>();
 QWindow* HostWindowOf(HWND hwnd) {
   auto* host = dynamic_cast<TQtHost*>(&Desktop().Host());
   return host ? host->HostOf(TopLevelOf(hwnd)) : nullptr;
+}
+
+QImage HostImageOf(HWND hwnd) {
+  auto* host = dynamic_cast<TQtHost*>(&Desktop().Host());
+  const THostWindow* window = host ? host->HostOf(TopLevelOf(hwnd)) : nullptr;
+  return window ? window->Image() : QImage();
 }
 
 void SetDisplayScale(int scale) { Desktop().requestedScale = std::max(0, scale); }

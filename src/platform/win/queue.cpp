@@ -249,7 +249,31 @@ TDisplayHost& TDesktop::Host() {
   return *host;
 }
 
-void MarkDirty() { Desktop().dirty = true; }
+void MarkDirty() {
+  Desktop().dirty = true;
+  Desktop().dirtyArea = {-32768, -32768, 32767, 32767};
+}
+
+void MarkDirty(HWND hwnd, const TRect& surfaceRect) {
+  const TWindowData* w = Desktop().Find(hwnd);
+  if (!w || surfaceRect.IsEmpty()) return;
+  const TPoint origin = ClientOriginOnScreen(*w);
+  MarkDirty(surfaceRect.Offset(origin.x, origin.y));
+}
+
+void MarkDirty(const TRect& screenRect) {
+  if (screenRect.IsEmpty()) return;
+  Desktop().dirty = true;
+  Desktop().dirtyArea = Desktop().dirtyArea.Union(screenRect);
+}
+
+TRect TakeDirtyArea() {
+  TDesktop& desktop = Desktop();
+  const TRect area = desktop.dirtyArea;
+  desktop.dirty = false;
+  desktop.dirtyArea = {};
+  return area;
+}
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TWindowData* w = Desktop().Find(hwnd);
@@ -476,5 +500,5 @@ void ResetDesktop() {
   desktop.pointer = {};
   desktop.lastDown = {};
   desktop.buttons = 0;
-  desktop.dirty = false;
+  TakeDirtyArea();
 }

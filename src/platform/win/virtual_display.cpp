@@ -25,7 +25,7 @@ public:
   void TopLevelChanged(HWND) override {}
   void TopLevelDestroyed(HWND) override {}
   void Present() override {
-    Desktop().dirty = false;
+    TakeDirtyArea();
     ComposeScreen(ScreenSurface());
   }
   void RaiseTopLevel(HWND) override {}

@@ -122,7 +122,7 @@ public:
     s.bounds = region.Bounds();
     s.window = w.handle;
     if (region.Rects().size() > 1) s.region = region.Rects();
-    s.changed = [](const TRect&) { MarkDirty(); };
+    s.changed = [hwnd = w.handle](const TRect& r) { MarkDirty(hwnd, r); };
   }
 };
 
@@ -140,7 +140,7 @@ void DefaultPaint(TWindowData& w) {
   bool stillToErase = erase;
   if (erase) stillToErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0) == 0;
   if (TWindowData* alive = Desktop().Find(hwnd)) alive->object->Paint(dc, stillToErase, box);
-  MarkDirty();
+  MarkDirty(hwnd, box);
 }
 
 } // namespace
@@ -592,13 +592,20 @@ bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint) {
   w->object->Attr.W = width;
   w->object->Attr.H = height;
   const bool resized = moved.Width() != old.Width() || moved.Height() != old.Height();
+  const TRect oldOnScreen = WindowRectOnScreen(*w);
   w->rect = moved;
   ResizeSurface(*w);
   if (repaint && w->visible) {
     InvalidateUncovered(*w, old);
     InvalidateRect(hwnd, nullptr, true);
   }
-  NotifyHost(*w);
+  if (w->IsTopLevel()) {
+    NotifyHost(*w);
+  } else {
+    // A child changes only what it covered and what it covers now.
+    MarkDirty(oldOnScreen);
+    MarkDirty(WindowRectOnScreen(*w));
+  }
   if (resized) SendSize(*w);
   return true;
 }
@@ -813,7 +820,7 @@ TClientDC::TClientDC(HWND hwnd) : hwnd_(hwnd) {
   s.origin = {0, 0};
   s.bounds = {0, 0, w->surface.Width(), w->surface.Height()};
   s.window = hwnd;
-  s.changed = [](const TRect&) { MarkDirty(); };
+  s.changed = [hwnd](const TRect& r) { MarkDirty(hwnd, r); };
 }
 
 TClientDC::~TClientDC() = default;
