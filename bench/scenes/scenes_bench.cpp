@@ -5,8 +5,10 @@
 #include "scenes/animator.h"
 #include "scenes/button.h"
 #include "scenes/button_table.h"
+#include "scenes/collage.h"
 #include "scenes/collobject.h"
 #include "scenes/sound.h"
+#include "scenes/transition.h"
 
 #include "images/bmpfile.h"
 #include "platform/sys/files.h"
@@ -14,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -128,5 +131,40 @@ void BM_MusicOpenedFromItsFile(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_MusicOpenedFromItsFile)->Unit(benchmark::kMillisecond);
+
+// A scene with N objects, made, shown for a second of animation and destroyed: the cost is linear in N.
+void BM_SceneWithObjects(benchmark::State& state) {
+  const std::string previous = GetCurrentDir();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "likoton-bench-scene";
+  std::filesystem::create_directories(dir / "collag");
+  SetCurrentDir(dir.string());
+  std::vector<RGBQUAD> colors(256, RGBQUAD{40, 80, 120, 0});
+  WriteBmpFile("collag/back.bmp", {640, 345, colors, std::vector<BYTE>(640 * 345, 1)});
+  WriteBmpFile("collag/obj.bmp", {40, 20, colors, std::vector<BYTE>(40 * 20, 2)});
+  std::ofstream("collag/o.scr") << "collag\\obj.bmp\n0, 0, 20, 20\n0\nNUL\nNUL\nNUL\n0\n0\n0\nNUL\nNUL\nNUL\n"
+                                   "$\n0, 1\n0, 0\n20, 0\n#\n1\n10, 10, 0\n300, 200, 0\n";
+  std::ofstream scene("collag/scene.scr");
+  scene << "collag\\back.bmp\nNUL\n1000\nNUL\nNUL\nNUL\nNUL\n0\n0\n0\nNUL\n";
+  for (std::int64_t i = 0; i < state.range(0); ++i)
+    scene << "collag\\o.scr, " << 200 + i << "\n";
+  scene.close();
+  {
+    TVirtualDisplay display;
+    IntroRunning = false;
+    TPalette palette;
+    LoadBmpFile("collag\\back.bmp", palette);
+    TBenchFrame frame;
+    frame.Create();
+    for (auto _ : state) {
+      TCollage collage(&frame, 998, "collag\\scene.scr", TRect{0, 43, 640, 388}, palette, false, 345, 345);
+      collage.Create();
+      display.Advance(1000);
+      if (collage.Objects().size() != std::size_t(state.range(0))) state.SkipWithError("not every object was made");
+    }
+  }
+  SetCurrentDir(previous);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SceneWithObjects)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 } // namespace

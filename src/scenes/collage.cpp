@@ -49,7 +49,9 @@ TCollage::TCollage(TWindow* parent, int id, std::string_view scriptFile, const T
 
 TCollage::~TCollage() {
   Destroy();
-  objects_.clear();
+  // The newest object first: each leaves the end of the scene's list of children.
+  while (!objects_.empty())
+    objects_.pop_back();
   animator_.reset();
 }
 

@@ -161,6 +161,15 @@ struct TDesktop {
   TRect dirtyArea; // the part of the screen that changed since the last present
   TApplication* application = nullptr;
 
+  // The windows that waited for WM_PAINT when last looked for, in paint order, and the first that may
+  // still wait: paints then take them in turn instead of walking every window for each one. Whatever can
+  // make a window wait or change the order (an invalidation, a window made, shown, hidden, minimised,
+  // restored or raised) calls PaintOrderChanged, and the next look walks again.
+  std::vector<HWND> paintOrder;
+  std::size_t paintNext = 0;
+  bool paintOrderKnown = false;
+  void PaintOrderChanged() { paintOrderKnown = false; }
+
   TDisplayHost& Host();
   TWindowData* Find(HWND hwnd) const;
 };

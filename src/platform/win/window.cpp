@@ -14,8 +14,11 @@ constexpr int kMaxWindowSide = 4096;
 
 int SideLength(int length) { return std::clamp(length, 0, kMaxWindowSide); }
 
-void RemoveFrom(std::vector<HWND>& list, HWND hwnd) {
-  list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
+// Removes an entry of a list without duplicates, looking from the end: windows destroyed newest first
+// (as a parent destroys its children) are then taken off in constant time.
+template <class T> void RemoveFrom(std::vector<T>& list, const T& entry) {
+  const auto found = std::find(list.rbegin(), list.rend(), entry);
+  if (found != list.rend()) list.erase(std::next(found).base());
 }
 
 bool IsDescendantOrSelf(HWND hwnd, HWND ancestor) {
@@ -34,6 +37,7 @@ bool IsShownOnScreen(const TWindowData& w) {
 }
 
 void InvalidateTree(TWindowData& w, bool erase) {
+  Desktop().PaintOrderChanged();
   w.invalid.Clear();
   const TSize size = w.ClientSize();
   w.invalid.Add({0, 0, size.cx, size.cy});
@@ -102,6 +106,7 @@ void NotifyHost(const TWindowData& w) {
 
 // Raises a top-level window and the pop-ups it owns above it.
 void RaiseTopLevelInList(HWND hwnd) {
+  Desktop().PaintOrderChanged();
   auto& list = Desktop().topLevels;
   RemoveFrom(list, hwnd);
   list.push_back(hwnd);
@@ -215,10 +220,7 @@ TWindow::TWindow(TWindow* parent, std::string_view title) : data_(std::make_uniq
 
 TWindow::~TWindow() {
   Destroy();
-  if (data_->parentObject) {
-    auto& siblings = data_->parentObject->data_->childObjects;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-  }
+  if (data_->parentObject) RemoveFrom(data_->parentObject->data_->childObjects, this);
   for (TWindow* child : data_->childObjects)
     child->data_->parentObject = nullptr;
 }
@@ -267,6 +269,7 @@ bool TWindow::Create() {
     desktop.Find(parent)->children.push_back(w.handle);
   else
     desktop.topLevels.push_back(w.handle);
+  desktop.PaintOrderChanged();
 
   const HWND hwnd = w.handle;
   if (::SendMessage(hwnd, WM_CREATE, 0, 0) == -1) {
@@ -298,7 +301,8 @@ void TWindow::Destroy() {
   if (desktop.focus && IsDescendantOrSelf(desktop.focus, hwnd)) desktop.focus = 0;
 
   ::SendMessage(hwnd, WM_DESTROY, 0, 0);
-  for (HWND child : std::vector<HWND>(w.children))
+  // The newest child first, so that each leaves the end of the list.
+  for (HWND child : std::vector<HWND>(w.children.rbegin(), w.children.rend()))
     DestroyWindow(child);
   CleanupWindow();
 
@@ -306,8 +310,10 @@ void TWindow::Destroy() {
     it = it->first.first == hwnd ? desktop.timers.erase(it) : std::next(it);
   std::erase_if(desktop.queue, [hwnd](const TQueued& q) { return !q.input && q.msg.hwnd == hwnd; });
 
-  if (w.visible && !w.IsTopLevel()) InvalidateUncovered(w, w.rect);
-  if (TWindowData* parent = desktop.Find(w.parent); parent && !w.IsTopLevel()) RemoveFrom(parent->children, hwnd);
+  TWindowData* parent = w.IsTopLevel() ? nullptr : desktop.Find(w.parent);
+  // A parent that is being destroyed with all its children has nothing to repaint.
+  if (w.visible && parent && !parent->destroying) InvalidateUncovered(w, w.rect);
+  if (parent) RemoveFrom(parent->children, hwnd);
   if (w.IsTopLevel()) {
     RemoveFrom(desktop.topLevels, hwnd);
     for (HWND h : desktop.topLevels)
@@ -509,6 +515,7 @@ bool InvalidateRect(HWND hwnd, const TRect* rect, bool erase) {
   const TRect client{0, 0, size.cx, size.cy};
   const TRect area = rect ? rect->Intersect(client) : client;
   if (!area.IsEmpty()) {
+    if (w->invalid.IsEmpty()) Desktop().PaintOrderChanged();
     w->invalid.Add(area);
     if (erase) w->eraseNeeded = true;
   }
@@ -537,15 +544,40 @@ bool UpdateWindow(HWND hwnd) {
 // is shown and has an invalid region.
 HWND FindWindowToPaint(HWND filter) {
   TDesktop& desktop = Desktop();
-  std::vector<HWND> stack(desktop.topLevels.begin(), desktop.topLevels.end());
-  while (!stack.empty()) {
-    const HWND h = stack.back();
-    stack.pop_back();
-    TWindowData* w = desktop.Find(h);
-    if (!w || !w->visible || (w->IsTopLevel() && !TopLevelOnScreen(*w))) continue;
-    if (!w->invalid.IsEmpty() && (!filter || IsDescendantOrSelf(h, filter))) return h;
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
-      stack.push_back(*it);
+  // Calls `visit` with each shown window in paint order until it answers true.
+  auto walk = [&desktop](auto visit) {
+    std::vector<HWND> stack(desktop.topLevels.begin(), desktop.topLevels.end());
+    while (!stack.empty()) {
+      const HWND h = stack.back();
+      stack.pop_back();
+      TWindowData* w = desktop.Find(h);
+      if (!w || !w->visible || (w->IsTopLevel() && !TopLevelOnScreen(*w))) continue;
+      if (visit(h, *w)) return;
+      for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+        stack.push_back(*it);
+    }
+  };
+  if (filter) {
+    HWND found = 0;
+    walk([&](HWND h, const TWindowData& w) {
+      if (!w.invalid.IsEmpty() && IsDescendantOrSelf(h, filter)) found = h;
+      return found != 0;
+    });
+    return found;
+  }
+  if (!desktop.paintOrderKnown) {
+    desktop.paintOrder.clear();
+    walk([&](HWND h, const TWindowData& w) {
+      if (!w.invalid.IsEmpty()) desktop.paintOrder.push_back(h);
+      return false;
+    });
+    desktop.paintNext = 0;
+    desktop.paintOrderKnown = true;
+  }
+  // A window painted (or destroyed) since is passed over; none can have come before the next one.
+  for (; desktop.paintNext < desktop.paintOrder.size(); ++desktop.paintNext) {
+    const HWND h = desktop.paintOrder[desktop.paintNext];
+    if (const TWindowData* w = desktop.Find(h); w && !w->invalid.IsEmpty()) return h;
   }
   return 0;
 }
@@ -622,6 +654,7 @@ bool BringWindowToTop(HWND hwnd) {
   } else if (TWindowData* parent = Desktop().Find(w->parent)) {
     RemoveFrom(parent->children, hwnd);
     parent->children.push_back(hwnd);
+    Desktop().PaintOrderChanged();
   }
   MarkDirty();
   return true;
@@ -631,6 +664,7 @@ bool ShowWindow(HWND hwnd, int command) {
   TWindowData* w = Desktop().Find(hwnd);
   if (!w) return false;
   const bool wasVisible = w->visible;
+  Desktop().PaintOrderChanged();
   if (command == SW_HIDE) {
     if (!wasVisible) return false;
     w->visible = false;
