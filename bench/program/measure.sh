@@ -38,6 +38,15 @@ done | median | awk '{ printf "start to first painted frame: %.0f ms (median of 
 /usr/bin/time -f %M -o "$work/memory" "$program" --replay "$work/categories.replay" --kit "$kit" >/dev/null 2>&1
 awk '{ printf "peak memory with every category opened: %.1f MB\n", $1 / 1024 }' "$work/memory"
 
+# Replay speed: ten virtual minutes of the title scene, whose animations are due every 60 ms, and a line
+# at the clock's end after a deactivation has stopped every timer (the clock jumps straight there).
+echo "600000 close" >"$work/long.replay"
+/usr/bin/time -f %e -o "$work/time" "$program" --replay "$work/long.replay" --kit "$kit" >/dev/null 2>&1
+awk '{ printf "replay of 600 s of the animated title scene: %.2f s\n", $1 }' "$work/time"
+printf '2000 deactivate\n2147483647 close\n' >"$work/far.replay"
+/usr/bin/time -f %e -o "$work/time" "$program" --replay "$work/far.replay" --kit "$kit" >/dev/null 2>&1
+awk '{ printf "replay of a line at 2147483647 ms with nothing due: %.2f s\n", $1 }' "$work/time"
+
 # 3. CPU of the idle menu scene over 10 s at scales 1, 2 and 4: the real program on a private Xvfb with
 # a 3840 x 2160 screen, the intro clicked away.
 display=:$((90 + RANDOM % 400))

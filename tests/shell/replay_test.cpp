@@ -272,6 +272,17 @@ TEST_F(ReplayRun, QueuedAnswersAreGivenInOrder) {
   EXPECT_EQ(out.readAll(), QByteArray("saved"));
 }
 
+// With nothing due, the clock jumps to the next line however far it is: a line at the clock's end runs
+// at once, after what was due before it.
+TEST_F(ReplayRun, ALineAtTheEndOfTheClockRunsAtOnceWhenNothingIsDue) {
+  ASSERT_EQ(Run("0 click 10 10\n2147483647 click 10 10\n2147483647 shot far.png\n"), ReplayDone) << message;
+  const QImage far(File("far.png"));
+  EXPECT_EQ(far.pixel(10, 30), Colour(249)); // clicked back
+  EXPECT_EQ(far.pixel(10, 10), Colour(255)); // the timer ran on the way
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().time, 2147483647u);
+}
+
 TEST_F(ReplayRun, WhenTheProgramEndsLaterLinesDoNotRun) {
   for (const std::string ending : {"10 answer yes\n10 click 600 400\n", "10 close\n"}) {
     EXPECT_EQ(Run(ending + "20 shot after.png\n"), ReplayDone) << ending << message;

@@ -24,10 +24,8 @@ public:
   }
   void TopLevelChanged(HWND) override {}
   void TopLevelDestroyed(HWND) override {}
-  void Present() override {
-    TakeDirtyArea();
-    ComposeScreen(ScreenSurface());
-  }
+  // Nothing is shown: the screen is composed when it is read (Screen, a screen DC), not at every present.
+  void Present() override { TakeDirtyArea(); }
   void RaiseTopLevel(HWND) override {}
   void ShowCursorShape(HCURSOR) override {}
   // As on a real display, moving the pointer makes a mouse move.
