@@ -3,6 +3,8 @@
 #include "editor/bitblt_window.h"
 #include "editor/face_part.h"
 #include "editor/portrait_compose.h"
+#include "editor/portrait_file.h"
+#include "editor/portrait_render.h"
 #include "images/bmpfile.h"
 #include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
@@ -159,5 +161,32 @@ void BM_PickerPageFromArchive(benchmark::State& state) {
   DrawPickerPage(state, kit, kit + "lkt.img");
 }
 BENCHMARK(BM_PickerPageFromArchive)->Unit(benchmark::kMicrosecond);
+
+// likoton-kit render's work for one portrait of all twelve parts on the demo kit, short of writing the file:
+// the drawings loaded from the archive, the portrait composed, converted and encoded as a bitmap file.
+void BM_RenderPortrait(benchmark::State& state) {
+  const std::string kit = std::string(LIKOTON_KIT_DIR) + "/";
+  if (!std::filesystem::exists(kit + "lkt.img")) {
+    state.SkipWithError("no demo kit archive in the build tree");
+    return;
+  }
+  TVirtualDisplay display;
+  const TPalette palette = LoadKitPalette(kit, kit + "lkt.img");
+  TDrawingSource drawings(kit, palette, kit + "lkt.img");
+  TPortrait parts{};
+  for (int category = 0; category < PartCategoryCount; ++category) {
+    const TPartCategory& info = PartCategories[std::size_t(category)];
+    parts[std::size_t(category)] = {info.defaultX, info.defaultY,     info.width,
+                                    info.height,   info.pickPriority, std::int16_t(1 + category % 4)};
+  }
+  parts[1].width = std::int16_t(parts[1].width + 20); // the nose stretched
+  const std::vector<std::uint8_t> file = EncodePortraitFile(parts);
+  for (auto _ : state) {
+    const auto composed = RenderPortrait(file, drawings);
+    const auto block = BlockFromDeviceBitmap(*composed, BI_RGB, 8, palette);
+    benchmark::DoNotOptimize(EncodeBmpFile(*Dib8FromBlock(*block)));
+  }
+}
+BENCHMARK(BM_RenderPortrait)->Unit(benchmark::kMicrosecond);
 
 } // namespace

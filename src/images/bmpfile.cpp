@@ -346,6 +346,10 @@ std::optional<TDib8> Dib8FromBlock(const TDibBlock& block) {
   const auto byteAt = [&](std::size_t offset) { return offset < block.pixels.size() ? block.pixels[offset] : BYTE{0}; };
   for (std::size_t y = 0; y < height; ++y) {
     const std::size_t rowStart = (bottomUp ? height - 1 - y : y) * row;
+    if (bits == 8 && rowStart <= block.pixels.size() && width <= block.pixels.size() - rowStart) {
+      std::copy_n(block.pixels.data() + rowStart, width, image.pixels.data() + y * width);
+      continue;
+    }
     for (std::size_t x = 0; x < width; ++x) {
       const std::size_t bit = x * bits;
       const BYTE byte = byteAt(rowStart + bit / 8);

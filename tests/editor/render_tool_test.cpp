@@ -117,6 +117,57 @@ TEST_F(RenderTool, BadInputIsAClearError) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.png")));
 }
 
+TEST_F(RenderTool, ManyPortraitsInOneRunGoToADirectoryAsOneRunEachWould) {
+  TPortrait noseOnly{};
+  noseOnly[Nose] = {114, 138, 70, 95, 4, 1};
+  const std::string second = dir.File("nose.por");
+  WriteBytes(second, EncodePortraitFile(noseOnly));
+  const QString kit = QString::fromStdString(s.kit.BaseDir());
+  const std::string out = dir.File("images");
+  for (const char* format : {"png", "bmp"}) {
+    const TToolRun run =
+        RunKitTool({"render", QString::fromStdString(portrait), QString::fromStdString(second), "--kit", kit, "-o",
+                    QString::fromStdString(out), "--format", format, "--scale", "2"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    for (const std::string& one : {portrait, second}) {
+      const std::string name = std::filesystem::path(one).stem().string() + "." + format;
+      const std::string single = dir.File("single." + std::string(format));
+      ASSERT_EQ(RunKitTool({"render", QString::fromStdString(one), "--kit", kit, "-o", QString::fromStdString(single),
+                            "--scale", "2"})
+                    .exitCode,
+                0);
+      EXPECT_EQ(ReadWholeFile(out + "/" + name, 1 << 22), ReadWholeFile(single, 1 << 22)) << name;
+    }
+  }
+}
+
+TEST_F(RenderTool, ABatchWithABadPortraitOrTwoOfOneNameWritesNothing) {
+  auto bad = EncodePortraitFile(TPortrait{});
+  bad[0] = 'X';
+  WriteBytes(dir.File("bad.por"), bad);
+  std::filesystem::create_directory(dir.File("other"));
+  WriteBytes(dir.File("other/face.por"), *ReadWholeFile(portrait, 1 << 16));
+  const QString kit = QString::fromStdString(s.kit.BaseDir());
+  const QString out = QString::fromStdString(dir.File("images"));
+  struct TCase {
+    QStringList portraits;
+    std::string message;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {{QString::fromStdString(portrait), QString::fromStdString(dir.File("bad.por"))}, "not a portrait file"},
+           {{QString::fromStdString(portrait), QString::fromStdString(dir.File("other/face.por"))},
+            "both be written"}}) {
+    const TToolRun run = RunKitTool(QStringList{"render"} + c.portraits + QStringList{"--kit", kit, "-o", out});
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("images"))) << c.message;
+  }
+  const TToolRun run = RunKitTool({"render", QString::fromStdString(portrait), "--kit", kit, "-o",
+                                   QString::fromStdString(dir.File("one.png")), "--format", "png"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("--format"), std::string::npos) << run.errors;
+}
+
 // A drawing that cannot be loaded is named, the run fails, and an older output stays as it was.
 TEST_F(RenderTool, ADrawingThatCannotBeLoadedFailsTheRun) {
   const std::string out = dir.File("old.png");

@@ -15,7 +15,8 @@
 
 namespace {
 
-const char* const Usage = "likoton-kit render PORTRAIT.por [--kit DIR] -o OUT.bmp|OUT.png [--scale N]";
+const char* const Usage =
+    "likoton-kit render PORTRAIT.por... [--kit DIR] -o OUT.bmp|OUT.png|DIR [--format bmp|png] [--scale N]";
 
 constexpr int MaxScale = 16;
 
@@ -56,8 +57,53 @@ std::optional<std::vector<BYTE>> EncodePng(const TDib8& image) {
   return std::vector<BYTE>(encoded.begin(), encoded.end());
 }
 
+// The bytes of a portrait file, or none with the run's error already said.
+std::optional<std::vector<std::uint8_t>> ReadPortrait(const std::string& portrait) {
+  auto file = ReadPortraitBytes(portrait);
+  if (!file) {
+    KitError("'" + portrait + "': cannot be read: " + LastFileError());
+    return std::nullopt;
+  }
+  if (file->size() < PortraitMagicBytes || !std::equal(file->begin(), file->begin() + 4, "POR1")) {
+    KitError("'" + portrait + "': not a portrait file (it does not start with \"POR1\")");
+    return std::nullopt;
+  }
+  return file;
+}
+
+// The image file of one portrait, or none with the run's error already said.
+std::optional<std::vector<BYTE>> RenderFile(const std::string& portrait, const std::vector<std::uint8_t>& file,
+                                            TDrawingSource& drawings, const TPalette& palette,
+                                            const std::string& kitDir, int scale, bool png) {
+  std::vector<std::string> missing;
+  const auto composed = RenderPortrait(file, drawings, &missing);
+  if (!composed) {
+    KitError("'" + portrait + "': not a portrait file");
+    return std::nullopt;
+  }
+  // A part left blank is not the portrait: the output is not written, so an older one is not replaced by it.
+  for (const std::string& drawing : missing)
+    std::fprintf(stderr, "likoton-kit: render: the drawing %s cannot be loaded\n", drawing.c_str());
+  if (!missing.empty()) {
+    KitError("'" + portrait + "': " + std::to_string(missing.size()) +
+             " of the portrait's drawings cannot be loaded from '" + kitDir + "'; nothing was written");
+    return std::nullopt;
+  }
+  const auto block = BlockFromDeviceBitmap(*composed, BI_RGB, 8, palette);
+  const auto image = block ? Dib8FromBlock(*block) : std::nullopt;
+  if (!image) {
+    KitError("the display could not convert '" + portrait + "'");
+    return std::nullopt;
+  }
+  const TDib8 scaled = scale == 1 ? *image : Scaled(*image, scale);
+  auto bytes = png ? EncodePng(scaled) : std::optional(EncodeBmpFile(scaled));
+  if (!bytes) KitError("cannot encode the PNG image of '" + portrait + "'");
+  return bytes;
+}
+
 int Render(const std::vector<std::string>& args) {
-  std::optional<std::string> portrait, output, kit;
+  std::vector<std::string> portraits;
+  std::optional<std::string> output, kit, format;
   int scale = 1;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -66,6 +112,9 @@ int Render(const std::vector<std::string>& args) {
       output = args[++i];
     } else if (arg == "--kit" && hasValue) {
       kit = args[++i];
+    } else if (arg == "--format" && hasValue) {
+      format = args[++i];
+      if (*format != "bmp" && *format != "png") return KitError("--format takes bmp or png, not '" + *format + "'");
     } else if (arg == "--scale" && hasValue) {
       const std::string& value = args[++i];
       char* end = nullptr;
@@ -74,21 +123,38 @@ int Render(const std::vector<std::string>& args) {
         return KitError("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + value + "'");
       }
       scale = int(parsed);
-    } else if (!arg.starts_with("-") && !portrait) {
-      portrait = arg;
+    } else if (!arg.starts_with("-")) {
+      portraits.push_back(arg);
     } else {
       return KitError(std::string("usage: ") + Usage);
     }
   }
-  if (!portrait || !output) return KitError(std::string("usage: ") + Usage);
-  const std::string extension = LowerExtension(*output);
-  if (extension != ".bmp" && extension != ".png")
-    return KitError("'" + *output + "': the output must end in .bmp or .png");
+  if (portraits.empty() || !output) return KitError(std::string("usage: ") + Usage);
+  // Several portraits, or a directory named by -o: one image each in that directory, named after the portrait.
+  const bool toDirectory = portraits.size() > 1 || std::filesystem::is_directory(*output);
+  std::vector<std::string> targets;
+  if (toDirectory) {
+    const std::string extension = "." + format.value_or("png");
+    for (const std::string& portrait : portraits) {
+      const std::string target =
+          (std::filesystem::path(*output) / std::filesystem::path(portrait).stem()).string() + extension;
+      if (std::find(targets.begin(), targets.end(), target) != targets.end())
+        return KitError("two portraits would both be written to '" + target + "'");
+      targets.push_back(target);
+    }
+  } else {
+    if (format) return KitError("--format is for a directory of images; one output file is named by its extension");
+    const std::string extension = LowerExtension(*output);
+    if (extension != ".bmp" && extension != ".png")
+      return KitError("'" + *output + "': the output must end in .bmp or .png");
+    targets.push_back(*output);
+  }
 
-  const auto file = ReadPortraitBytes(*portrait);
-  if (!file) return KitError("'" + *portrait + "': cannot be read: " + LastFileError());
-  if (file->size() < PortraitMagicBytes || !std::equal(file->begin(), file->begin() + 4, "POR1")) {
-    return KitError("'" + *portrait + "': not a portrait file (it does not start with \"POR1\")");
+  std::vector<std::vector<std::uint8_t>> files;
+  for (const std::string& portrait : portraits) {
+    auto file = ReadPortrait(portrait);
+    if (!file) return 2;
+    files.push_back(std::move(*file));
   }
 
   TKitSearch search;
@@ -104,23 +170,21 @@ int Render(const std::vector<std::string>& args) {
   const TPalette palette = LoadKitPalette(kitDir, archived ? archivePath : std::string());
   if (!palette) return KitError("no kit at '" + kitDir + "' (neither interfac/caption.bmp nor lkt.img)");
   TDrawingSource drawings(kitDir, palette, archived ? archivePath : std::string());
-  std::vector<std::string> missing;
-  const auto composed = RenderPortrait(*file, drawings, &missing);
-  if (!composed) return KitError("'" + *portrait + "': not a portrait file");
-  // A part left blank is not the portrait: the output is not written, so an older one is not replaced by it.
-  for (const std::string& drawing : missing)
-    std::fprintf(stderr, "likoton-kit: render: the drawing %s cannot be loaded\n", drawing.c_str());
-  if (!missing.empty())
-    return KitError(std::to_string(missing.size()) + " of the portrait's drawings cannot be loaded from '" + kitDir +
-                    "'; nothing was written");
 
-  const auto block = BlockFromDeviceBitmap(*composed, BI_RGB, 8, palette);
-  const auto image = block ? Dib8FromBlock(*block) : std::nullopt;
-  if (!image) return KitError("the display could not convert the portrait");
-  const TDib8 scaled = scale == 1 ? *image : Scaled(*image, scale);
-  const auto bytes = extension == ".png" ? EncodePng(scaled) : std::optional(EncodeBmpFile(scaled));
-  if (!bytes) return KitError("cannot encode the PNG image");
-  if (!WriteFileAtomically(*output, *bytes)) return KitError("cannot write '" + *output + "': " + LastFileError());
+  // Every portrait is rendered before anything is written, so a run that fails writes nothing.
+  std::vector<std::vector<BYTE>> images;
+  for (std::size_t i = 0; i < portraits.size(); ++i) {
+    auto bytes =
+        RenderFile(portraits[i], files[i], drawings, palette, kitDir, scale, LowerExtension(targets[i]) == ".png");
+    if (!bytes) return 2;
+    images.push_back(std::move(*bytes));
+  }
+  std::error_code error;
+  if (toDirectory && !std::filesystem::is_directory(*output) && !std::filesystem::create_directories(*output, error))
+    return KitError("cannot make the directory '" + *output + "': " + error.message());
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    if (!WriteFileAtomically(targets[i], images[i]))
+      return KitError("cannot write '" + targets[i] + "': " + LastFileError());
   return 0;
 }
 
