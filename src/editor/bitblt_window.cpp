@@ -58,6 +58,8 @@ void TBitBltWindow::SetupWindow() {
   work_ = CreateCompatibleBitmap(window, MoveAreaSize, MoveAreaSize);
   drag_ = CreateCompatibleBitmap(window, PartImageSize, PartImageSize);
   undo_ = CreateCompatibleBitmap(window, PartImageSize, PartImageSize);
+  selected_ = -1;
+  history_.Reset(PortraitParts, PartBitmaps);
 }
 
 void TBitBltWindow::CleanupWindow() {
@@ -108,6 +110,9 @@ LRESULT TBitBltWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   case PM_TAKEFACE:
     OnTakeFace();
+    return 0;
+  case WM_KEYDOWN:
+    OnKeyDown(wParam);
     return 0;
   default:
     return TWindow::WindowProc(msg, wParam, lParam);
@@ -196,6 +201,8 @@ void TBitBltWindow::PlacePart() {
   ComposeExcept(current_);
   DrawMovingPart(TopLeft(part));
   CommitPart(TopLeft(part));
+  selected_ = current_;
+  RecordChange();
 }
 
 int TBitBltWindow::CyclePick(int category, TPoint click) {
@@ -226,9 +233,11 @@ void TBitBltWindow::ClearPortrait() {
     bitmap.Delete();
   PortraitModified = false;
   current_ = -1;
+  selected_ = -1;
   UndoPart.category = -1;
   HideResizeFrame();
   Invalidate(true);
+  RecordChange();
 }
 
 void TBitBltWindow::HideResizeFrame() {
@@ -293,6 +302,7 @@ void TBitBltWindow::OnLButtonDown(TPoint point) {
   const int category = PartAt(point);
   if (category < 0) return;
   current_ = category;
+  selected_ = category;
   SetCursor(HandCursor());
   click_ = point;
   SetCapture();
@@ -381,6 +391,7 @@ void TBitBltWindow::OnLButtonUp() {
   part.y = ToInt16(topLeft.y);
   SetCursor(ArrowCursor());
   current_ = -1;
+  RecordChange();
 }
 
 // ---- The resize frame ----------------------------------------------------------------------
@@ -391,6 +402,7 @@ void TBitBltWindow::OnLButtonDblClk(TPoint point) {
   const int category = PartAt(point);
   if (category < 0) return;
   current_ = category;
+  selected_ = category;
   const PARTDEF& part = PortraitParts[std::size_t(category)];
   frameLeft_ = part.x;
   frameTop_ = part.y;
@@ -428,6 +440,8 @@ void TBitBltWindow::ApplyResizeFrame() {
   DrawMovingPart(TopLeft(part));
   CommitPart(TopLeft(part));
   current_ = -1;
+  selected_ = category;
+  RecordChange();
 }
 
 // ---- Delete and undo -----------------------------------------------------------------------
@@ -488,7 +502,10 @@ void TBitBltWindow::DeletePartAt(TPoint point) {
   // stays where it was and the mouse is released, so that no drag goes on without its part or its capture.
   EndDrag();
   HideResizeFrame();
-  const int category = PartAt(point);
+  DeletePart(PartAt(point));
+}
+
+void TBitBltWindow::DeletePart(int category) {
   current_ = category;
   if (category < 0) return;
   UndoPart.category = category;
@@ -503,7 +520,97 @@ void TBitBltWindow::DeletePartAt(TPoint point) {
   part.width = part.height = part.priority = 0;
   PartBitmaps[std::size_t(category)].Delete();
   current_ = -1;
+  if (selected_ == category) selected_ = -1;
   PortraitModified = AnyPartPresent(PortraitParts);
+  RecordChange();
+}
+
+// ---- The keyboard and the history ----------------------------------------------------------
+
+void TBitBltWindow::OnKeyDown(WPARAM key) {
+  if (MouseBusy()) return;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (GetKeyState(VK_CONTROL) < 0) {
+    if (key == 'Z' && !shift) UndoChange();
+    if ((key == 'Z' && shift) || key == 'Y') RedoChange();
+    return;
+  }
+  const int step = shift ? ShiftArrowStep : ArrowStep;
+  switch (key) {
+  case VK_DELETE:
+    DeleteSelectedPart();
+    break;
+  case VK_LEFT:
+    MoveSelectedPart(-step, 0);
+    break;
+  case VK_RIGHT:
+    MoveSelectedPart(step, 0);
+    break;
+  case VK_UP:
+    MoveSelectedPart(0, -step);
+    break;
+  case VK_DOWN:
+    MoveSelectedPart(0, step);
+    break;
+  default:
+    break;
+  }
+}
+
+void TBitBltWindow::DeleteSelectedPart() {
+  if (selected_ < 0 || PortraitParts[std::size_t(selected_)].priority == 0) return;
+  HideResizeFrame();
+  DeletePart(selected_);
+}
+
+void TBitBltWindow::MoveSelectedPart(int dx, int dy) {
+  if (selected_ < 0) return;
+  PARTDEF& part = PortraitParts[std::size_t(selected_)];
+  if (part.priority == 0) return;
+  // Within the range where the part lies inside the canvas (or covers it), or at least no further out.
+  const auto moved = [](int at, int by, int room) {
+    const int low = std::min({0, room, at}), high = std::max({0, room, at});
+    return std::clamp(at + by, low, high);
+  };
+  const int x = moved(part.x, dx, CanvasWidth - part.width), y = moved(part.y, dy, CanvasHeight - part.height);
+  if (x == part.x && y == part.y) return;
+  HideResizeFrame();
+  part.x = ToInt16(x);
+  part.y = ToInt16(y);
+  PortraitModified = true;
+  Invalidate(false);
+  RecordChange();
+}
+
+void TBitBltWindow::RecordChange() { history_.Record(PortraitParts, PartBitmaps); }
+
+void TBitBltWindow::PortraitReplaced() {
+  selected_ = -1;
+  RecordChange();
+}
+
+bool TBitBltWindow::UndoChange() {
+  const TPortraitState* state = history_.Undo();
+  if (state) Restore(*state);
+  return state != nullptr;
+}
+
+bool TBitBltWindow::RedoChange() {
+  const TPortraitState* state = history_.Redo();
+  if (state) Restore(*state);
+  return state != nullptr;
+}
+
+void TBitBltWindow::Restore(const TPortraitState& state) {
+  EndDrag();
+  HideResizeFrame();
+  PortraitParts = state.parts;
+  for (std::size_t c = 0; c < PartBitmaps.size(); ++c)
+    PartBitmaps[c] = CopyBitmap(state.bitmaps[c]);
+  current_ = -1;
+  if (selected_ >= 0 && PortraitParts[std::size_t(selected_)].priority == 0) selected_ = -1;
+  PortraitModified = AnyPartPresent(PortraitParts);
+  Invalidate(false);
 }
 
 void TBitBltWindow::Undo() {
@@ -570,6 +677,7 @@ void TBitBltWindow::OnTakeFace() {
   const HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
   if (const auto file = ReadPortraitBytes(ReferencePortraitFile)) {
     ReadPortraitFile(*file, false, drawings_, PortraitParts, PartBitmaps);
+    PortraitReplaced();
   }
   Invalidate(false);
   UpdateWindow();

@@ -1,10 +1,13 @@
 // @file The portrait canvas: shows the portrait composed of up to twelve parts and lets the user move a
 // part with the left button, stretch it with a resize frame after a double-click, delete it with a right
-// click and take the last change back with a right double-click.
+// click and take the last change back with a right double-click. From the keyboard: Delete removes the
+// selected part, the arrow keys move it (Shift: 10 pixels a press), Ctrl+Z and Ctrl+Shift+Z or Ctrl+Y walk
+// the portrait's history.
 #pragma once
 
 #include "editor/drawing_source.h"
 #include "editor/editor_state.h"
+#include "editor/portrait_history.h"
 #include "platform/win/window.h"
 
 #include <string>
@@ -29,8 +32,25 @@ public:
   void CleanupWindow() override;
   void Paint(TDC& dc, bool erase, const TRect& rect) override;
 
+  static constexpr int ArrowStep = 1, ShiftArrowStep = 10;
+
   // Frame command 'h': an empty portrait, nothing to undo.
   void ClearPortrait();
+
+  // The part that the keys act on: the one last placed, clicked, moved or stretched, while it is present;
+  // -1 for none.
+  int SelectedPart() const { return selected_; }
+  // Moves the selected part by (dx, dy), no further out of the canvas than it lies already: a part that
+  // fits stays inside it, a larger one keeps covering it.
+  void MoveSelectedPart(int dx, int dy);
+  void DeleteSelectedPart();
+  // After a portrait file was read into the portrait: no part is selected, and the portrait is the newest
+  // state of the history.
+  void PortraitReplaced();
+  // Restores the state one step back or forward; false at either end.
+  bool UndoChange();
+  bool RedoChange();
+  const TPortraitHistory& History() const { return history_; }
   // Removes the resize frame's outline from the window if it is shown.
   void HideResizeFrame();
 
@@ -77,7 +97,14 @@ private:
   // Ends a part or frame-edge drag where it is: the mouse is released and the portrait recomposed.
   void EndDrag();
   void DeletePartAt(TPoint point);
+  void DeletePart(int category);
   void Undo();
+  void OnKeyDown(WPARAM key);
+  void Restore(const TPortraitState& state);
+  // The present portrait becomes the newest state of the history.
+  void RecordChange();
+  // Whether the mouse holds a part, a frame edge or the right button: the keys then wait.
+  bool MouseBusy() const { return leftDrag_ || edgeDrag_ || rightDown_; }
   // Starts a new part for `category`: undo keeps its old drawing and record when it has one.
   void BeginNewDrawing(int category);
   void SetDrawing(int category, const TBitmap& drawing, int sx, int sy);
@@ -89,6 +116,8 @@ private:
   TDrawingSource drawings_;
   TBitmap composed_, work_, drag_, undo_;
   int current_ = -1;
+  int selected_ = -1;
+  TPortraitHistory history_;
   bool leftDrag_ = false, rightDown_ = false;
   TPoint grab_, last_, click_, rightClick_;
   bool frameShown_ = false, edgeDrag_ = false;

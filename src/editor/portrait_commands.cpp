@@ -81,6 +81,7 @@ bool LoadPortrait(TBitBltWindow& canvas, std::string& hdPath) {
   const auto file = ReadPortraitBytes(data.FileName);
   if (file) {
     ReadPortraitFile(*file, true, canvas.Drawings(), PortraitParts, PartBitmaps);
+    canvas.PortraitReplaced();
     canvas.Invalidate(false);
   }
   SetCursor(previous);

@@ -156,6 +156,13 @@ LRESULT THelp::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         child->SendMessage(msg, wParam, lParam);
     }
     return 0;
+  case WM_KEYDOWN:
+    // Escape is the close button; the other keys are the frame's, as if its window had the focus.
+    if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) >= 0)
+      OnCommand(HelpCloseButtonId, 0);
+    else
+      Parent()->SendMessage(msg, wParam, lParam);
+    return 0;
   case PM_HINT:
     return 1;
   case PM_COMMAND:

@@ -6,6 +6,7 @@
 #include "messages/messages.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -315,6 +316,10 @@ void THelpTxt::OnVScroll(WPARAM code, int thumb) {
   }
 }
 
+bool THelpTxt::ViewKey(WPARAM key) {
+  return key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP || key == VK_DOWN;
+}
+
 void THelpTxt::OnKeyDown(WPARAM key) {
   if (!page_ || PageHeight() <= Attr.H) return;
   switch (key) {
@@ -390,8 +395,21 @@ LRESULT THelpTxt::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     OnVScroll(wParam, LOWORD(lParam));
     return 0;
   case WM_KEYDOWN:
-    OnKeyDown(wParam);
+    // The view scrolls with the plain movement keys; every other key is the help screen's, and from there
+    // the frame's (Escape, the shortcuts).
+    if (GetKeyState(VK_CONTROL) < 0 || !ViewKey(wParam))
+      host_->SendMessage(msg, wParam, lParam);
+    else
+      OnKeyDown(wParam);
     return 0;
+  case WM_MOUSEWHEEL: {
+    const int notches = WheelNotches(wParam);
+    for (int i = 0; i < std::abs(notches) * WheelLines; ++i) {
+      OnVScroll(notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+      UpdateWindow(); // the next line counts from the runs that are in view now
+    }
+    return 0;
+  }
   default:
     return TWindow::WindowProc(msg, wParam, lParam);
   }

@@ -26,6 +26,8 @@ inline constexpr COLORREF HelpPageColor = PALETTERGB(172, 208, 176);
 
 class THelpTxt : public TWindow {
 public:
+  static constexpr int WheelLines = 3; // lines the view scrolls per notch of the mouse wheel
+
   // `textRect` is the view's place in its parent. The help file is opened and `page` read at once;
   // `anchor` stays pending, so the first paint shows the page scrolled to it.
   THelpTxt(THelpHost* parent, const TRect& textRect, const std::string& fileName, const TPalette& palette, int page,
@@ -71,6 +73,7 @@ private:
   std::optional<int> PageDown() const;
   void ScrollTo(std::optional<int> scroll, bool erase);
   void OnVScroll(WPARAM code, int thumb);
+  static bool ViewKey(WPARAM key);
   void OnKeyDown(WPARAM key);
   void UpdateScrollBar(bool wholePageRange);
   void ClearPictureCache();

@@ -126,6 +126,20 @@ void TMyButton::SetOff() {
   PostCommand(1);
 }
 
+bool TMyButton::Click() {
+  if (IntroRunning) {
+    IntroRunning = false;
+    StopTransition();
+  }
+  if (Refused()) return false;
+  PressClick(click_);
+  ReleaseClick(click_);
+  if (kind_ != 0) state_ = state_ == 1 ? 0 : 1;
+  PostCommand(0);
+  Invalidate(true);
+  return true;
+}
+
 void TMyButton::PostCommand(WORD source) {
   ::PostMessage(::GetParent(GetHandle()), PM_COMMAND, WPARAM(Attr.Id), MAKELPARAM(source, WORD(state_)));
 }

@@ -58,6 +58,9 @@ public:
   // Switch on or off from the program: repaints and posts the command with source 1 when the state changes.
   void SetOn();
   void SetOff();
+  // A whole click made from the keyboard: what a press and a release inside the button do, click sound
+  // included. False when the button refuses clicks now (disabled, or a sticky button that is on).
+  bool Click();
 
   int State() const { return state_; }
   bool Pressed() const { return pressed_; }

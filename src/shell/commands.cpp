@@ -34,7 +34,43 @@ constexpr std::size_t RowOf(char code) {
   }
 }
 
+// The keyboard's shortcuts: Ctrl and a letter, each the click of the button with the command code.
+struct TShortcut {
+  WPARAM key;
+  char code;
+};
+constexpr TShortcut ControlShortcuts[] = {
+    {'S', 'f'}, // save
+    {'O', 'g'}, // load
+    {'N', 'h'}, // new: clear
+    {'C', 'j'}, // copy
+    {'P', 'k'}, // print
+    {'Q', 'd'}, // exit
+};
+
 } // namespace
+
+void TMyFrameWindow::OnKeyDown(WPARAM key, LPARAM lParam) {
+  const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  const auto click = [this](char code) {
+    for (const auto& button : buttons_)
+      if (button && button->Attr.Id == code) button->Click();
+  };
+  if (control && !shift) {
+    for (const TShortcut& shortcut : ControlShortcuts)
+      if (key == shortcut.key) return click(shortcut.code);
+  }
+  TMyButton* help = buttons_[RowOf(HelpCode)].get();
+  if (!control && !shift && key == VK_F1) {
+    if (help && help->State() == 0) click(HelpCode);
+    return;
+  }
+  if (!control && !shift && key == VK_ESCAPE) {
+    if (help && help->State() == 1) click(HelpCode);
+    return;
+  }
+  if (canvas_ && canvas_->GetHandle()) canvas_->SendMessage(WM_KEYDOWN, key, lParam);
+}
 
 void TMyFrameWindow::ReleaseButtons(int source, char code, std::string_view codes) {
   if (source != 0) return;

@@ -132,6 +132,9 @@ LRESULT TMyFrameWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   case PM_COMMAND:
     return OnCommand(wParam, lParam);
+  case WM_KEYDOWN:
+    OnKeyDown(wParam, lParam);
+    return 0;
   case PM_REGISTER:
     return animator_ && animator_->AddWindow(HWND(wParam), LParamToPointer<void>(lParam)) ? 1 : 0;
   case PM_UNREGISTER:

@@ -72,6 +72,9 @@ private:
   void OnTimer();
   void CreateFirstRowButtons();
   LRESULT OnCommand(WPARAM code, LPARAM lParam);
+  // The keyboard: the shortcuts click their buttons, so that a key does what the button does and is
+  // refused where the button is; the editing keys go to the canvas.
+  void OnKeyDown(WPARAM key, LPARAM lParam);
   void ReleaseButtons(int source, char code, std::string_view codes);
   void SetButtonOff(char code);
   void MusicStep();

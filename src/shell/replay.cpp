@@ -18,15 +18,46 @@ constexpr std::size_t MaxReplayFileBytes = 16u << 20;
 
 bool g_running = false;
 
+template <class T> std::optional<T> Number(std::string_view word) {
+  T value{};
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
 struct TNamedKey {
   std::string_view name;
   WPARAM key;
 };
 constexpr TNamedKey NamedKeys[] = {
-    {"Up", VK_UP},         {"Down", VK_DOWN},     {"Left", VK_LEFT}, {"Right", VK_RIGHT},
-    {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT}, {"Home", VK_HOME}, {"End", VK_END},
-    {"Return", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
+    {"Up", VK_UP},         {"Down", VK_DOWN},     {"Left", VK_LEFT},      {"Right", VK_RIGHT},   {"PageUp", VK_PRIOR},
+    {"PageDown", VK_NEXT}, {"Home", VK_HOME},     {"End", VK_END},        {"Return", VK_RETURN}, {"Escape", VK_ESCAPE},
+    {"Tab", VK_TAB},       {"Delete", VK_DELETE}, {"BackSpace", VK_BACK},
 };
+constexpr int MaxWheelNotches = 100;
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+  return true;
+}
+
+// "Up", "F5", "s", ...: the virtual key, or 0.
+WPARAM NamedKey(std::string_view name) {
+  for (const TNamedKey& named : NamedKeys)
+    if (name == named.name) return named.key;
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    const std::optional<int> number = Number<int>(name.substr(1));
+    if (number && *number >= 1 && *number <= 12 && name[1] != '0') return VK_F1 + WPARAM(*number - 1);
+  }
+  if (name.size() == 1) {
+    const char c = name[0];
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return WPARAM(c);
+    if (c >= 'a' && c <= 'z') return WPARAM(c - 'a' + 'A');
+  }
+  return 0;
+}
 
 struct TNamedAnswer {
   std::string_view name;
@@ -56,13 +87,6 @@ std::string_view RestAfterTwoWords(std::string_view line, const std::vector<std:
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t'))
     rest.remove_suffix(1);
   return rest;
-}
-
-template <class T> std::optional<T> Number(std::string_view word) {
-  T value{};
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
 }
 
 std::string Absolute(std::string_view path, const std::string& baseDir) {
@@ -108,18 +132,38 @@ std::string ParseEvent(std::string_view line, const std::vector<std::string_view
     }
     return {};
   }
+  if (verb == "wheel") {
+    event.verb = TReplayEvent::Wheel;
+    const std::string usage = "'wheel' takes X Y up|down [NOTCHES]";
+    if (arguments < 3 || arguments > 4) return usage;
+    const std::optional<int> x = Number<int>(words[2]);
+    const std::optional<int> y = Number<int>(words[3]);
+    const std::optional<int> notches = arguments == 4 ? Number<int>(words[5]) : std::optional<int>(1);
+    if (!x || !y || (words[4] != "up" && words[4] != "down")) return usage;
+    if (!notches || *notches < 1 || *notches > MaxWheelNotches)
+      return "the notches of 'wheel' are 1 to " + std::to_string(MaxWheelNotches);
+    if (*x < 0 || *x >= ReplayScreenWidth || *y < 0 || *y >= ReplayScreenHeight)
+      return "the point " + std::to_string(*x) + " " + std::to_string(*y) + " is off the 640 x 480 screen";
+    event.point = {*x, *y};
+    event.wheel = (words[4] == "up" ? 1 : -1) * *notches * WHEEL_DELTA;
+    return {};
+  }
   if (verb == "key") {
     event.verb = TReplayEvent::Key;
     if (arguments != 1) return "'key' takes one key name";
-    const std::string_view name = words[2];
-    for (const TNamedKey& named : NamedKeys)
-      if (name == named.name) event.key = named.key;
-    if (!event.key && name.size() == 1) {
-      const char c = name[0];
-      if (c >= '0' && c <= '9') event.key = WPARAM(c);
-      if (c >= 'A' && c <= 'Z') event.key = WPARAM(c);
-      if (c >= 'a' && c <= 'z') event.key = WPARAM(c - 'a' + 'A');
+    std::string_view name = words[2];
+    for (std::size_t plus = name.find('+'); plus != std::string_view::npos && plus + 1 < name.size();
+         plus = name.find('+')) {
+      const std::string_view modifier = name.substr(0, plus);
+      if (SameLetters(modifier, "ctrl"))
+        event.modifiers |= MK_CONTROL;
+      else if (SameLetters(modifier, "shift"))
+        event.modifiers |= MK_SHIFT;
+      else
+        return "unknown modifier '" + std::string(modifier) + "' (ctrl or shift)";
+      name.remove_prefix(plus + 1);
     }
+    event.key = NamedKey(name);
     if (!event.key) return "unknown key '" + std::string(name) + "'";
     return {};
   }
@@ -213,9 +257,12 @@ void Play(TVirtualDisplay& display, HWND mainWindow, const TReplayEvent& event, 
     if (ProgramEnded(mainWindow)) break;
     display.Click(event.point, button);
     break;
+  case TReplayEvent::Wheel:
+    display.Wheel(event.point, event.wheel);
+    break;
   case TReplayEvent::Key:
-    display.KeyDown(event.key);
-    display.KeyUp(event.key);
+    display.KeyDown(event.key, event.modifiers);
+    display.KeyUp(event.key, event.modifiers);
     break;
   case TReplayEvent::Answer:
     display.AnswerMessageBox(event.answer);

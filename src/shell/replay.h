@@ -8,8 +8,10 @@
 // TIME is the virtual time in milliseconds since the start and never decreases. Before an event runs,
 // the clock is advanced to TIME and everything due by then (timers, posted messages, the input of
 // earlier lines, paints) is delivered in order. Verbs: move X Y; down X Y [right]; up X Y [right];
-// click X Y [right]; dblclick X Y [right] (clicks at TIME and TIME + 50); key NAME (Up, Down, Left,
-// Right, PageUp, PageDown, Home, End, Return, Escape, Tab, or one letter or digit); answer
+// click X Y [right]; dblclick X Y [right] (clicks at TIME and TIME + 50); wheel X Y up|down [NOTCHES]
+// (the mouse wheel turned over X Y, one notch unless given); key [ctrl+][shift+]NAME (Up, Down, Left,
+// Right, PageUp, PageDown, Home, End, Return, Escape, Tab, Delete, BackSpace, F1 to F12, or one letter
+// or digit; the modifiers in any case and order, held while the key goes down and up); answer
 // yes|no|ok|cancel (the answer of the next message box); file PATH|cancel (the answer of the next file
 // dialog); shot OUT.png (the composed 640 x 480 screen in the colours the hardware palette shows);
 // activate; deactivate; close (the system menu's Close). X and Y are screen coordinates.
@@ -35,13 +37,15 @@ inline constexpr int ReplayMalformed = 2;  // the file is malformed or cannot be
 inline constexpr int ReplayUnanswered = 3; // a dialog opened with no answer queued
 
 struct TReplayEvent {
-  enum Verb { Move, Down, Up, Click, DoubleClick, Key, Answer, File, Shot, Activate, Deactivate, Close };
+  enum Verb { Move, Down, Up, Click, DoubleClick, Wheel, Key, Answer, File, Shot, Activate, Deactivate, Close };
   Verb verb = Move;
   DWORD time = 0;
   int line = 0;                    // in the file, from 1
   TPoint point;                    // mouse verbs
   bool right = false;              // mouse verbs: the right button
   WPARAM key = 0;                  // key: the virtual key
+  WPARAM modifiers = 0;            // key: MK_SHIFT and MK_CONTROL held with it
+  int wheel = 0;                   // wheel: the distance, WHEEL_DELTA a notch away from the user
   int answer = 0;                  // answer: IDYES, IDNO, IDOK or IDCANCEL
   std::optional<std::string> path; // file: the chosen file (none: cancel); shot: the PNG to write
 };

@@ -50,6 +50,15 @@ TEST(ReferenceFaces, FaceTenUsesItsOwnFiles) {
   EXPECT_EQ(faces->HotSpots().Count(), 0);
 }
 
+TEST(ReferenceFaces, TheWheelGoesAFaceANotch) {
+  TEditorScene s;
+  const auto faces = OpenFaces(s);
+  s.display.Wheel(s.PickerScreen({100, 100}), -2 * WHEEL_DELTA);
+  EXPECT_EQ(faces->FaceShown(), 2);
+  s.display.Wheel(s.PickerScreen({100, 100}), WHEEL_DELTA);
+  EXPECT_EQ(faces->FaceShown(), 1);
+}
+
 TEST(ReferenceFaces, EachNewWindowShowsFaceOneAgain) {
   TEditorScene s;
   s.kit.WriteReferencePicture(1, 41);

@@ -88,6 +88,23 @@ TEST(Picker, BeardPagesScrollWithinTheirLimits) {
   EXPECT_EQ(picker->Surface().Pixel(8 + 20, 60 + 20), DrawingColor(Beard, 9));
 }
 
+TEST(Picker, TheWheelScrollsARowANotchOverTheGridAndTheMargins) {
+  TEditorScene s;
+  s.kit.WriteCategory(Beard);
+  const auto picker = OpenPicker(s, Beard);
+  const TPoint overCell = s.PickerScreen({8 + 20, 60 + 20}), overMargin = s.PickerScreen({2, 2});
+  s.display.Wheel(overCell, -WHEEL_DELTA);
+  EXPECT_EQ(picker->FirstRow(), 1);
+  s.display.Wheel(overMargin, -2 * WHEEL_DELTA);
+  EXPECT_EQ(picker->FirstRow(), 3);
+  s.display.Wheel(overCell, -3 * WHEEL_DELTA); // stops at the last page
+  EXPECT_EQ(picker->FirstRow(), 4);
+  s.display.Wheel(overCell, WHEEL_DELTA);
+  EXPECT_EQ(picker->FirstRow(), 3);
+  s.display.Pump();
+  EXPECT_EQ(picker->Surface().Pixel(8 + 20, 60 + 20), DrawingColor(Beard, 7));
+}
+
 TEST(Picker, TheMarginsAroundTheGridAreWhite) {
   TEditorScene s;
   s.kit.WriteCategory(Beard);

@@ -288,6 +288,29 @@ TEST_F(HelpTxtTest, LineAndPageScrollingAtBothEnds) {
   EXPECT_EQ(view.ScrollOffset(), 400);
 }
 
+TEST_F(HelpTxtTest, TheWheelScrollsThreeLinesANotchAsTheScrollBarsArrowsDo) {
+  THelpTxt& byBar = Open(1);
+  byBar.ShowPage(3, 0);
+  display_.Pump();
+  std::vector<int> lines; // the offsets that SB_LINEDOWN and SB_LINEUP go through
+  for (int i = 0; i < 6; ++i) {
+    Scroll(SB_LINEDOWN);
+    display_.Pump();
+    lines.push_back(byBar.ScrollOffset());
+  }
+  ASSERT_GT(lines[5], lines[2]);
+  ASSERT_GT(lines[2], 0);
+  Scroll(SB_TOP);
+  display_.Pump();
+  const TPoint inView{ViewLeft + 20, ViewTop + 20};
+  display_.Wheel(inView, -WHEEL_DELTA);
+  EXPECT_EQ(byBar.ScrollOffset(), lines[2]);
+  display_.Wheel(inView, -WHEEL_DELTA);
+  EXPECT_EQ(byBar.ScrollOffset(), lines[5]);
+  display_.Wheel({byBar.GetWindowRect().right - 3, ViewTop + 20}, 2 * WHEEL_DELTA); // over its scroll bar
+  EXPECT_EQ(byBar.ScrollOffset(), 0);
+}
+
 TEST_F(HelpTxtTest, SmallPicturesStayCachedAndLargeOnesAreReadAtEveryPaint) {
   THelpTxt& view = Open(4);
   EXPECT_EQ(view.PictureLoads(), 4);

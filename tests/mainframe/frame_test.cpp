@@ -228,6 +228,71 @@ TEST_F(TFrameTest, ClosingWithAChangedPortraitAsksOnceAndNoClosesWithoutSaving) 
   EXPECT_FALSE(IsWindow(frame->GetHandle()));
 }
 
+TEST_F(TFrameTest, ShortcutsClickTheirButtonsAndAreRefusedBeforeTheButtonsExist) {
+  const auto key = [this](WPARAM k, WPARAM modifiers = 0) {
+    display.KeyDown(k, modifiers);
+    display.KeyUp(k, modifiers);
+  };
+  Ticks(10); // the first-row buttons do not exist yet
+  key('S', MK_CONTROL);
+  key(VK_F1);
+  EXPECT_TRUE(display.DialogRequests().empty());
+  EXPECT_EQ(frame->Canvas(), nullptr);
+  EXPECT_EQ(HelpWindow, 0u);
+
+  ToMenu();
+  Command('r', 1);
+  struct TCase {
+    WPARAM key;
+    TDialogRequest::Kind dialog;
+    std::size_t row;
+  };
+  for (const TCase& c : {TCase{'S', TDialogRequest::SaveFileKind, 3}, TCase{'O', TDialogRequest::OpenFileKind, 4}}) {
+    display.AnswerFileDialog(std::nullopt);
+    const std::size_t asked = display.DialogRequests().size();
+    key(c.key, MK_CONTROL);
+    ASSERT_EQ(display.DialogRequests().size(), asked + 1) << c.key;
+    EXPECT_EQ(display.DialogRequests().back().kind, c.dialog);
+    EXPECT_EQ(Button(c.row).State(), 0);
+  }
+  key('S'); // without Ctrl nothing
+  key('S', MK_CONTROL | MK_SHIFT);
+  {
+    TVirtualPrinter printer;
+    key('P', MK_CONTROL);
+    EXPECT_EQ(printer.Printed().size(), 1u);
+  }
+
+  key(VK_F1);
+  ASSERT_NE(HelpWindow, 0u);
+  EXPECT_EQ(Button(2).State(), 1);
+  const HWND help = HelpWindow;
+  key(VK_F1); // stays open
+  EXPECT_EQ(HelpWindow, help);
+  key(VK_ESCAPE); // in the help screen, which has the focus
+  EXPECT_EQ(HelpWindow, 0u);
+  EXPECT_EQ(Button(2).State(), 0);
+  key(VK_F1);
+  ASSERT_NE(HelpWindow, 0u);
+  SetFocus(frame->GetHandle());
+  key(VK_ESCAPE); // in the frame
+  EXPECT_EQ(HelpWindow, 0u);
+
+  // A shortcut in the help screen is the frame's.
+  key(VK_F1);
+  PortraitModified = true;
+  display.AnswerMessageBox(IDNO);
+  const std::size_t asked = display.DialogRequests().size();
+  key('N', MK_CONTROL);
+  ASSERT_EQ(display.DialogRequests().size(), asked + 1);
+  EXPECT_EQ(display.DialogRequests().back().kind, TDialogRequest::MessageBoxKind);
+  EXPECT_FALSE(PortraitModified);
+  EXPECT_EQ(HelpWindow, 0u); // the clear switched Help off
+
+  key('Q', MK_CONTROL);
+  EXPECT_FALSE(IsWindow(frame->GetHandle()));
+}
+
 TEST_F(TFrameTest, ThePrintButtonPrintsOnePageAndGoesOff) {
   TVirtualPrinter printer;
   ToMenu();

@@ -88,4 +88,51 @@ TEST_F(TReplayRun, ClosingWithAChangedPortraitAsksAndLaterLinesDoNotRun) {
   EXPECT_TRUE(drawn);
 }
 
+// The canvas's part of two screenshots, the second shifted by (dx, dy), are the same.
+bool SameCanvas(const QImage& a, const QImage& b, int dx = 0, int dy = 0) {
+  for (int y = 43; y < 388; ++y)
+    for (int x = 26; x < 298; ++x) {
+      const int bx = x + dx, by = y + dy;
+      if (bx < 26 || bx >= 298 || by < 43 || by >= 388) continue;
+      if (a.pixel(x, y) != b.pixel(bx, by)) return false;
+    }
+  return true;
+}
+
+TEST_F(TReplayRun, TheKeysMoveThePartWalkTheHistoryAndSave) {
+  ASSERT_EQ(Replay("3000 click 320 200\n"
+                   "3200 click 368 327\n"    // the nose button
+                   "3600 dblclick 340 100\n" // the first nose drawing
+                   "4000 shot placed.png\n"
+                   "4100 click 170 220\n" // selects the nose
+                   "4400 key shift+Right\n"
+                   "4410 key Shift+Right\n"
+                   "4420 key Right\n"
+                   "4430 key Down\n"
+                   "4500 shot moved.png\n"
+                   "4600 key ctrl+z\n"
+                   "4610 key ctrl+z\n"
+                   "4620 key ctrl+z\n"
+                   "4630 key ctrl+z\n"
+                   "4700 shot back.png\n"
+                   "4800 key ctrl+y\n"
+                   "4810 key ctrl+shift+z\n"
+                   "4900 file portrait.por\n"
+                   "4900 key ctrl+s\n"
+                   "5000 shot saved.png\n"),
+            0)
+      << Output();
+  const QImage placed = Shot("placed.png");
+  EXPECT_FALSE(SameCanvas(placed, Shot("moved.png")));
+  EXPECT_TRUE(SameCanvas(placed, Shot("moved.png"), 21, 1));
+  EXPECT_TRUE(SameCanvas(placed, Shot("back.png")));
+  EXPECT_TRUE(SameCanvas(placed, Shot("saved.png"), 20, 0));
+  std::ifstream file(dir_ / "portrait.por", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(bytes.size(), 148u);
+  EXPECT_EQ(bytes.substr(0, 4), "POR1");
+  EXPECT_EQ(std::uint8_t(bytes[16]) | std::uint8_t(bytes[17]) << 8, 114 + 20); // the nose's x
+  EXPECT_EQ(std::uint8_t(bytes[18]) | std::uint8_t(bytes[19]) << 8, 138);
+}
+
 } // namespace

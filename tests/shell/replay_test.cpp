@@ -33,7 +33,16 @@ TEST(ReplayFile, AMalformedLineIsNamedByFileAndLine) {
       {"10 move 1 2 right", "s.replay:1: 'move' takes X Y"},
       {"10 click 640 0", "s.replay:1: the point 640 0 is off the 640 x 480 screen"},
       {"10 up 0 -1", "s.replay:1: the point 0 -1 is off the 640 x 480 screen"},
-      {"10 key F1", "s.replay:1: unknown key 'F1'"},
+      {"10 key F13", "s.replay:1: unknown key 'F13'"},
+      {"10 key F01", "s.replay:1: unknown key 'F01'"},
+      {"10 key alt+s", "s.replay:1: unknown modifier 'alt' (ctrl or shift)"},
+      {"10 key ctrl+", "s.replay:1: unknown key 'ctrl+'"},
+      {"10 key ctrl+shift+Sp", "s.replay:1: unknown key 'Sp'"},
+      {"10 wheel 1 2", "s.replay:1: 'wheel' takes X Y up|down [NOTCHES]"},
+      {"10 wheel 1 2 left", "s.replay:1: 'wheel' takes X Y up|down [NOTCHES]"},
+      {"10 wheel 1 2 up 0", "s.replay:1: the notches of 'wheel' are 1 to 100"},
+      {"10 wheel 1 2 up 101", "s.replay:1: the notches of 'wheel' are 1 to 100"},
+      {"10 wheel 1 480 down", "s.replay:1: the point 1 480 is off the 640 x 480 screen"},
       {"10 key ab", "s.replay:1: unknown key 'ab'"},
       {"10 key", "s.replay:1: 'key' takes one key name"},
       {"10 answer maybe", "s.replay:1: 'answer' takes yes, no, ok or cancel"},
@@ -66,13 +75,21 @@ TEST(ReplayFile, EveryVerbIsRead) {
                                                     "11 shot /tmp/out 1.png  \n"
                                                     "12 activate\n"
                                                     "12 deactivate\n"
-                                                    "13 close",
+                                                    "13 close\n"
+                                                    "14 key ctrl+s\n"
+                                                    "14 key Shift+ctrl+Right\n"
+                                                    "14 key F12\n"
+                                                    "14 key Delete\n"
+                                                    "14 key BackSpace\n"
+                                                    "15 wheel 300 200 down 3\n"
+                                                    "15 wheel 300 200 up",
                                                     error);
   ASSERT_TRUE(script) << error;
   using V = TReplayEvent;
-  const std::vector<V::Verb> verbs{V::Move, V::Down, V::Up,       V::Click,      V::DoubleClick,
-                                   V::Key,  V::Key,  V::Key,      V::Answer,     V::File,
-                                   V::File, V::Shot, V::Activate, V::Deactivate, V::Close};
+  const std::vector<V::Verb> verbs{V::Move,     V::Down,       V::Up,     V::Click, V::DoubleClick, V::Key,
+                                   V::Key,      V::Key,        V::Answer, V::File,  V::File,        V::Shot,
+                                   V::Activate, V::Deactivate, V::Close,  V::Key,   V::Key,         V::Key,
+                                   V::Key,      V::Key,        V::Wheel,  V::Wheel};
   ASSERT_EQ(script->events.size(), verbs.size());
   for (std::size_t i = 0; i < verbs.size(); ++i)
     EXPECT_EQ(script->events[i].verb, verbs[i]) << i;
@@ -92,6 +109,15 @@ TEST(ReplayFile, EveryVerbIsRead) {
   EXPECT_EQ(e[10].path, "/base/portraits/my face.por"); // relative to where the program started
   EXPECT_EQ(e[11].path, "/tmp/out 1.png");
   EXPECT_EQ(e[14].line, 16);
+  const std::vector<std::pair<WPARAM, WPARAM>> keys{
+      {'S', MK_CONTROL}, {VK_RIGHT, MK_CONTROL | MK_SHIFT}, {VK_F12, 0}, {VK_DELETE, 0}, {VK_BACK, 0}};
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(e[15 + i].key, keys[i].first) << i;
+    EXPECT_EQ(e[15 + i].modifiers, keys[i].second) << i;
+  }
+  EXPECT_EQ(e[20].point, (TPoint{300, 200}));
+  EXPECT_EQ(e[20].wheel, -3 * WHEEL_DELTA);
+  EXPECT_EQ(e[21].wheel, WHEEL_DELTA);
 }
 
 TEST(ReplayFile, AFileThatCannotBeReadIsReported) {

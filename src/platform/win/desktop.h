@@ -42,12 +42,13 @@ public:
 
 // A raw mouse or key event from the host, turned into messages when it is taken from the queue.
 struct TInputEvent {
-  enum Kind { Move, Down, Up, KeyDown, KeyUp, Char } kind = Move;
+  enum Kind { Move, Down, Up, KeyDown, KeyUp, Char, Wheel } kind = Move;
   TPoint screen;
   HWND topLevel = 0; // the host window it arrived in (0: find by position)
   int button = 0;    // 0 left, 1 right
   WPARAM key = 0;
   WPARAM keyState = 0; // MK_* of the buttons and modifiers
+  int wheel = 0;       // Wheel: the distance, WHEEL_DELTA a notch away from the user
 };
 
 struct TQueued {
@@ -150,7 +151,8 @@ struct TDesktop {
     TPoint screen;
     bool valid = false;
   } lastDown;
-  WPARAM buttons = 0; // MK_LBUTTON | MK_RBUTTON held
+  WPARAM buttons = 0;   // MK_LBUTTON | MK_RBUTTON held
+  WPARAM modifiers = 0; // MK_SHIFT | MK_CONTROL of the input taken last
 
   std::unique_ptr<TDisplayHost> host;
   TDisplayHost* override = nullptr; // the virtual display while a test runs one

@@ -24,6 +24,7 @@
 #include <QRasterWindow>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -186,6 +187,7 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Down); }
   void mouseReleaseEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Up); }
   void mouseMoveEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Move); }
+  void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override { Key(event, TInputEvent::KeyDown); }
   void keyReleaseEvent(QKeyEvent* event) override {
     if (!event->isAutoRepeat()) Key(event, TInputEvent::KeyUp);
@@ -217,6 +219,7 @@ private:
   std::array<bool, 2> pressed_{};
   // Moving the window ourselves where the windowing system offers no move: from where the button went
   // down, following the pointer while the button is held.
+  int wheelRest_ = 0; // wheel distance short of a notch
   bool manualMove_ = false;
   QPoint pressPointer_, pressWindow_, lastPointer_;
 
@@ -493,6 +496,24 @@ void THostWindow::Mouse(QMouseEvent* event, TInputEvent::Kind kind) {
   e.kind = kind;
   e.topLevel = hwnd_;
   e.button = button;
+  e.keyState = KeyState(event->modifiers());
+  e.screen = {w->rect.left + int(std::floor(p.x() / scale)), w->rect.top + int(std::floor(p.y() / scale))};
+  QueueInput(e);
+}
+
+void THostWindow::wheelEvent(QWheelEvent* event) {
+  // Whole notches only: a touchpad's small steps add up until they make one.
+  wheelRest_ += event->angleDelta().y();
+  const int distance = wheelRest_ / WHEEL_DELTA * WHEEL_DELTA;
+  wheelRest_ -= distance;
+  TWindowData* w = Desktop().Find(hwnd_);
+  if (distance == 0 || !w) return;
+  const int scale = host_.Scale();
+  const QPointF p = event->position();
+  TInputEvent e;
+  e.kind = TInputEvent::Wheel;
+  e.topLevel = hwnd_;
+  e.wheel = distance;
   e.keyState = KeyState(event->modifiers());
   e.screen = {w->rect.left + int(std::floor(p.x() / scale)), w->rect.top + int(std::floor(p.y() / scale))};
   QueueInput(e);

@@ -71,6 +71,7 @@ TPoint BarPoint(HWND hwnd, TPoint screen) {
 // bar, or nowhere).
 bool TranslateInput(const TInputEvent& event, DWORD time, MSG& out) {
   TDesktop& desktop = Desktop();
+  desktop.modifiers = event.keyState & (MK_SHIFT | MK_CONTROL);
   if (event.kind == TInputEvent::KeyDown || event.kind == TInputEvent::KeyUp || event.kind == TInputEvent::Char) {
     if (!desktop.focus) return false;
     out.hwnd = desktop.focus;
@@ -83,6 +84,16 @@ bool TranslateInput(const TInputEvent& event, DWORD time, MSG& out) {
   }
 
   desktop.pointer = event.screen;
+  if (event.kind == TInputEvent::Wheel) {
+    // To the window under the pointer, as desktops do, or to the capture.
+    const TMouseTarget target = MouseTarget(event);
+    if (!target.hwnd) return false;
+    out.hwnd = target.hwnd;
+    out.message = WM_MOUSEWHEEL;
+    out.wParam = (desktop.buttons | desktop.modifiers) | (WPARAM(WORD(std::int16_t(event.wheel))) << 16);
+    out.lParam = MAKELPARAM_POINT(event.screen);
+    return true;
+  }
   if (event.kind == TInputEvent::Down) desktop.buttons |= ButtonMask(event.button);
   if (event.kind == TInputEvent::Up) desktop.buttons &= ~ButtonMask(event.button);
 

@@ -127,18 +127,29 @@ void TVirtualDisplay::QueueKey(WPARAM virtualKey) {
   }
 }
 
-void TVirtualDisplay::KeyDown(WPARAM virtualKey) {
+void TVirtualDisplay::KeyDown(WPARAM virtualKey, WPARAM modifiers) {
   TInputEvent e;
   e.kind = TInputEvent::KeyDown;
   e.key = virtualKey;
+  e.keyState = modifiers;
   QueueInput(e);
   Pump();
 }
 
-void TVirtualDisplay::KeyUp(WPARAM virtualKey) {
+void TVirtualDisplay::KeyUp(WPARAM virtualKey, WPARAM modifiers) {
   TInputEvent e;
   e.kind = TInputEvent::KeyUp;
   e.key = virtualKey;
+  e.keyState = modifiers;
+  QueueInput(e);
+  Pump();
+}
+
+void TVirtualDisplay::Wheel(TPoint screen, int distance) {
+  TInputEvent e;
+  e.kind = TInputEvent::Wheel;
+  e.screen = screen;
+  e.wheel = distance;
   QueueInput(e);
   Pump();
 }

@@ -50,8 +50,11 @@ public:
   void MouseUp(TPoint screen, TMouseButton button = TMouseButton::Left);
   void Click(TPoint screen, TMouseButton button = TMouseButton::Left);       // down and up
   void DoubleClick(TPoint screen, TMouseButton button = TMouseButton::Left); // two clicks
-  void KeyDown(WPARAM virtualKey);
-  void KeyUp(WPARAM virtualKey);
+  // `modifiers`: MK_SHIFT and MK_CONTROL held with the key (GetKeyState reads them).
+  void KeyDown(WPARAM virtualKey, WPARAM modifiers = 0);
+  void KeyUp(WPARAM virtualKey, WPARAM modifiers = 0);
+  // The wheel turned by `distance` (WHEEL_DELTA a notch, positive away from the user) over `screen`.
+  void Wheel(TPoint screen, int distance);
   // The same input queued without dispatching it: it waits for the next loop that takes messages (a
   // nested loop of the program, say).
   void QueueClick(TPoint screen, TMouseButton button = TMouseButton::Left);

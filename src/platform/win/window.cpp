@@ -376,6 +376,9 @@ LRESULT TWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   case WM_CLOSE:
     CloseWindow();
     return 0;
+  case WM_MOUSEWHEEL:
+    // A window that does not scroll lets its parent have the wheel.
+    return w.IsTopLevel() ? 0 : ::SendMessage(GetParent(w.handle), msg, wParam, lParam);
   case WM_SYSCOMMAND:
     switch (wParam & 0xFFF0) {
     case SC_MOVE:
@@ -746,6 +749,11 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() { return Desktop().focus; }
+
+std::int16_t GetKeyState(WPARAM virtualKey) {
+  const WPARAM flag = virtualKey == VK_SHIFT ? MK_SHIFT : virtualKey == VK_CONTROL ? MK_CONTROL : 0;
+  return flag && (Desktop().modifiers & flag) ? std::int16_t(-0x8000) : std::int16_t(0);
+}
 HWND GetActiveWindow() { return Desktop().active; }
 
 HWND GetLastActivePopup(HWND hwnd) {

@@ -74,6 +74,12 @@ inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+// wParam MK_* keys | signed wheel distance << 16 (WHEEL_DELTA a notch, positive away from the user),
+// lParam packed screen point. It goes to the window under the pointer; DefWindowProc hands it to the parent.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr int WHEEL_DELTA = 120;
+// The whole notches of a WM_MOUSEWHEEL's wParam, positive away from the user.
+constexpr int WheelNotches(WPARAM wParam) { return std::int16_t(HIWORD(LPARAM(wParam))) / WHEEL_DELTA; }
 inline constexpr UINT WM_PALETTECHANGED = 0x0311; // wParam the window that realised (0: none)
 inline constexpr UINT MM_MCINOTIFY = 0x03B9;      // wParam MCI_NOTIFY_* code, lParam device id
 inline constexpr UINT WM_USER = 0x0400;           // the program's PM_* messages lie above (messages/messages.h)
@@ -130,7 +136,8 @@ inline constexpr WPARAM VK_UP = 0x26;
 inline constexpr WPARAM VK_RIGHT = 0x27;
 inline constexpr WPARAM VK_DOWN = 0x28;
 inline constexpr WPARAM VK_DELETE = 0x2E;
-inline constexpr WPARAM VK_F1 = 0x70;
+inline constexpr WPARAM VK_F1 = 0x70; // F2 to F12 follow it
+inline constexpr WPARAM VK_F12 = 0x7B;
 
 // ---- Styles --------------------------------------------------------------------------------
 
@@ -267,6 +274,9 @@ bool IsIconic(HWND hwnd);
 bool EnableWindow(HWND hwnd, bool enable); // returns whether the window was disabled before
 bool IsWindowEnabled(HWND hwnd);
 HWND SetFocus(HWND hwnd); // returns the window that had the focus
+// The state of VK_SHIFT or VK_CONTROL when the input message being handled was queued: the high bit set
+// while the key is held. Other keys read as up.
+std::int16_t GetKeyState(WPARAM virtualKey);
 HWND GetFocus();
 HWND GetActiveWindow();
 // The pop-up owned by the window that was active last (the window itself when there is none).
