@@ -7,10 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -64,6 +66,26 @@ const std::vector<std::vector<std::uint8_t>>& KitDrawings() {
     return members;
   }();
   return drawings;
+}
+
+// English text: the licence texts every Debian system has (LIKOTON_BENCH_TEXTS names another directory).
+const std::vector<std::vector<std::uint8_t>>& Texts() {
+  static const std::vector<std::vector<std::uint8_t>> texts = [] {
+    const char* chosen = std::getenv("LIKOTON_BENCH_TEXTS");
+    const std::filesystem::path dir = chosen != nullptr ? chosen : "/usr/share/common-licenses";
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+      if (entry.is_regular_file() && !entry.is_symlink()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::vector<std::uint8_t>> read;
+    for (const auto& file : files) {
+      std::ifstream in(file, std::ios::binary);
+      read.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return read;
+  }();
+  return texts;
 }
 
 using Corpus = const std::vector<std::vector<std::uint8_t>>& (*)();
@@ -275,6 +297,8 @@ BENCHMARK_CAPTURE(EncodeSideBySide, binary, ImplodeLiterals::Binary, Drawings)->
 BENCHMARK_CAPTURE(EncodeSideBySide, ascii, ImplodeLiterals::Ascii, Drawings)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EncodeSideBySide, kit_binary, ImplodeLiterals::Binary, KitDrawings)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EncodeSideBySide, kit_ascii, ImplodeLiterals::Ascii, KitDrawings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeSideBySide, text_binary, ImplodeLiterals::Binary, Texts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeSideBySide, text_ascii, ImplodeLiterals::Ascii, Texts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
