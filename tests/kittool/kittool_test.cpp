@@ -651,6 +651,11 @@ TEST_F(KitToolTest, SheetOfAHostileKitIsBoundedInTimeAndMemory) {
   EXPECT_TRUE(run.code == 0 || run.code == 1) << run.code << run.err;
   EXPECT_TRUE(Exists("sheets/PART01.png"));
   EXPECT_TRUE(Exists("sheets/reference01.png"));
+  // The first cell (at 8, 24, twice the size) shows no part of the member that claims 2048 x 2048 pixels:
+  // its pixels would be index 0 of the archive's colours, green.
+  const QImage sheet(Q("sheets/PART01.png"));
+  ASSERT_FALSE(sheet.isNull());
+  EXPECT_NE(sheet.pixel(18, 34), qRgb(0, 255, 0));
   rusage usage{};
   ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
   EXPECT_LT(usage.ru_maxrss, 1536 * 1024) << "kilobytes at the peak of the largest run";
