@@ -118,4 +118,36 @@ TEST(WaveOutput, AWaveFilePlaysInRealTimeAndItsEndIsNotified) {
   EXPECT_EQ(mciSendCommand(left, MCI_PLAY, 0, &play), 0u);
 }
 
+// A stop while the sound plays fades it out on the output instead of cutting it: the call returns at
+// once, the play is aborted, and the device plays again at once.
+TEST(WaveOutput, AStopWhileTheSoundPlaysReturnsAtOnceAndTheDevicePlaysAgain) {
+  TWaveDir dir;
+  const std::string file = dir.Write("sound/long.wav", WaveBytes(3000));
+  if (waveOutGetNumDevs() == 0) {
+    if (UnderCi()) FAIL() << "CI runs a sound server, but there is no audio output";
+    GTEST_SKIP() << "no sound server: wave output is not available";
+  }
+  Owner owner;
+  const MCIDEVICEID id = OpenWave(file);
+  ASSERT_NE(id, 0u);
+  MCI_PLAY_PARMS play;
+  play.dwCallback = owner.window.GetHandle();
+  ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY, &play), 0u);
+  owner.RunUntilNotified(300);
+  const auto stopStart = Clock::now();
+  ASSERT_EQ(mciSendCommand(id, MCI_STOP, MCI_WAIT, nullptr), 0u);
+  EXPECT_LT(MsSince(stopStart), 100) << "the stop waited for the fade";
+  owner.RunUntilNotified(100);
+  EXPECT_EQ(owner.Codes(), std::vector<WPARAM>{MCI_NOTIFY_ABORTED});
+  const DWORD stoppedAt = Position(id);
+  EXPECT_LT(stoppedAt, 3000u);
+
+  owner.log.clear();
+  ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY, &play), 0u);
+  owner.RunUntilNotified(300);
+  EXPECT_TRUE(owner.Codes().empty());
+  EXPECT_GT(Position(id), stoppedAt);
+  EXPECT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, nullptr), 0u);
+}
+
 } // namespace

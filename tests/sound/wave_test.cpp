@@ -3,6 +3,7 @@
 #include "../win/recorder.h"
 #include "platform/sys/files.h"
 #include "platform/sys/wave.h"
+#include "platform/sys/wave_internal.h"
 #include "wave_files.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,36 @@ TEST(WaveDevice, HostileChunksAreReadInBoundedTime) {
     const MCIERROR result = s.Open(std::string(LIKOTON_TEST_DATA) + "/wave/" + name, id);
     EXPECT_TRUE(result == 0 || result == MCIERR_INVALID_FILE) << name << ": " << result;
   }
+}
+
+// What an output is given of a sound: its frames from the start frame; after a fade-out, the next five
+// milliseconds fall linearly to silence and the sound ends there.
+TEST(WaveReader, AFadeOutLowersTheNextFiveMillisecondsToSilenceAndEnds) {
+  TWaveSound sound;
+  sound.channels = 2;
+  sound.rate = 1000;
+  sound.samples.assign(2 * 1000, 10000);
+  TWaveReader reader(std::make_shared<const TWaveSound>(sound), 900);
+  std::vector<std::int16_t> out(2 * 40);
+  ASSERT_EQ(reader.Read(out), 40u);
+  EXPECT_EQ(out, std::vector<std::int16_t>(80, 10000));
+  reader.FadeOut();
+  EXPECT_EQ(reader.FramesLeft(), 5u);
+  ASSERT_EQ(reader.Read(out), 5u);
+  EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + 10),
+            (std::vector<std::int16_t>{8000, 8000, 6000, 6000, 4000, 4000, 2000, 2000, 0, 0}));
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.Read(out), 0u);
+
+  // Near its end a sound fades over what is left; at its end there is nothing to fade.
+  TWaveReader nearEnd(std::make_shared<const TWaveSound>(sound), 998);
+  nearEnd.FadeOut();
+  ASSERT_EQ(nearEnd.Read(out), 2u);
+  EXPECT_EQ(out[0], 5000);
+  EXPECT_EQ(out[2], 0);
+  TWaveReader atEnd(std::make_shared<const TWaveSound>(sound), 1000);
+  atEnd.FadeOut();
+  EXPECT_TRUE(atEnd.AtEnd());
 }
 
 // Music opened again after a click is not read and decoded again: the decode is kept while the file is

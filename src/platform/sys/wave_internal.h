@@ -31,6 +31,25 @@ inline constexpr std::size_t kMaxWaveFrames = 64u << 20;
 // or when the sound is beyond the bounds above. Channels beyond the second are dropped.
 std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes);
 
+// Reads a sound's frames from a start frame to its end for an audio output. A fade-out, asked while it
+// reads, lowers the next kFadeOutMs of frames linearly to silence and ends the sound there, so that a
+// stopped sound does not end in a click.
+class TWaveReader {
+public:
+  static constexpr DWORD kFadeOutMs = 5;
+  TWaveReader(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame);
+  // Copies up to `out.size() / channels` whole frames into `out`; returns how many frames.
+  std::size_t Read(std::span<std::int16_t> out);
+  void FadeOut();
+  bool AtEnd() const { return next_ >= end_; }
+  std::size_t FramesLeft() const { return end_ - next_; }
+
+private:
+  std::shared_ptr<const TWaveSound> sound_;
+  std::size_t next_, end_;
+  std::size_t fadeFrames_ = 0; // 0: no fade
+};
+
 // One play of a sound from a frame to its end.
 class TWaveVoice {
 public:

@@ -6,13 +6,14 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QMediaDevices>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -56,42 +57,85 @@ QAudioFormat Format(int channels, int rate, QAudioFormat::SampleFormat sampleFor
   return format;
 }
 
+// The sink's source: the sound's frames as bytes, from the reader.
+class TWaveSource : public QIODevice {
+public:
+  TWaveSource(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame, QObject* parent)
+      : QIODevice(parent), channels_(std::size_t(sound->channels)), reader_(std::move(sound), fromFrame) {
+    open(QIODevice::ReadOnly);
+  }
+  void FadeOut() { reader_.FadeOut(); }
+  bool isSequential() const override { return true; }
+  bool atEnd() const override { return reader_.AtEnd(); }
+  qint64 bytesAvailable() const override {
+    return qint64(reader_.FramesLeft() * channels_ * sizeof(std::int16_t)) + QIODevice::bytesAvailable();
+  }
+
+protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const std::size_t samples = std::size_t(maxSize) / sizeof(std::int16_t);
+    std::vector<std::int16_t> block(samples);
+    const std::size_t frames = reader_.Read(block);
+    const std::size_t bytes = frames * channels_ * sizeof(std::int16_t);
+    std::memcpy(data, block.data(), bytes);
+    return qint64(bytes);
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+  std::size_t channels_;
+  TWaveReader reader_;
+};
+
 class TRealVoice : public TWaveVoice {
 public:
   TRealVoice(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame)
       : sound_(std::move(sound)),
         remaining_(std::uint64_t(sound_->Frames() - fromFrame) * 1000 / std::uint64_t(sound_->rate)) {
-    const std::size_t frameBytes = std::size_t(sound_->channels) * sizeof(std::int16_t);
-    const auto* data = reinterpret_cast<const char*>(sound_->samples.data());
-    const QByteArray bytes =
-        QByteArray::fromRawData(data + fromFrame * frameBytes, qsizetype((sound_->Frames() - fromFrame) * frameBytes));
     OnAudioThread([&] {
-      buffer_ = new QBuffer(g_audio->context);
-      buffer_->setData(bytes);
-      buffer_->open(QIODevice::ReadOnly);
+      source_ = new TWaveSource(sound_, fromFrame, g_audio->context);
       sink_ = new QAudioSink(QMediaDevices::defaultAudioOutput(),
                              Format(sound_->channels, sound_->rate, QAudioFormat::Int16), g_audio->context);
       QObject::connect(sink_, &QAudioSink::stateChanged, sink_, [this](QAudio::State state) {
         // Idle with nothing left to read: the output has taken the whole sound. A stop with an error: the
         // output failed.
-        if (state == QAudio::IdleState && buffer_->atEnd())
+        if (state == QAudio::IdleState && source_->atEnd())
           Signal(delivered_);
         else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError)
           Signal(failed_);
       });
-      sink_->start(buffer_);
+      sink_->start(source_);
       start_ = std::chrono::steady_clock::now();
       started_ = sink_->error() == QAudio::NoError && sink_->state() != QAudio::StoppedState;
     });
   }
 
+  // A sound stopped while it plays fades out: the sink plays what it holds and the fade, then it and its
+  // source go. The interface thread does not wait for that.
   ~TRealVoice() override {
     if (!g_audio) return; // the application has ended, and the sink with it
-    OnAudioThread([this] {
-      sink_->disconnect();
-      sink_->stop();
-      delete sink_;
-      delete buffer_;
+    OnAudioThread([sink = sink_, source = source_] {
+      sink->disconnect();
+      auto finish = [sink, source] {
+        sink->disconnect();
+        sink->stop();
+        sink->deleteLater();
+        source->deleteLater();
+      };
+      if (sink->state() != QAudio::ActiveState) {
+        finish();
+        return;
+      }
+      source->FadeOut();
+      // The sink goes idle once it has handed everything on, a buffer ahead of the sound: it stops after
+      // that buffer has played, fade included.
+      const QAudioFormat format = sink->format();
+      const int bufferMs = int(format.durationForBytes(qint32(sink->bufferSize())) / 1000) + 20;
+      QObject::connect(sink, &QAudioSink::stateChanged, sink, [sink, finish, bufferMs](QAudio::State state) {
+        if (state != QAudio::ActiveState) QTimer::singleShot(bufferMs, sink, finish);
+      });
+      // A sound server that stalls does not keep the sink for ever.
+      QTimer::singleShot(2000 + bufferMs, sink, finish);
     });
   }
 
@@ -137,7 +181,7 @@ private:
   }
 
   std::shared_ptr<const TWaveSound> sound_;
-  QBuffer* buffer_ = nullptr; // audio thread objects
+  TWaveSource* source_ = nullptr; // audio thread objects
   QAudioSink* sink_ = nullptr;
   bool started_ = false;
   std::mutex mutex_;
