@@ -4,6 +4,7 @@
 #include "catalogue.h"
 #include "parts/parts.h"
 
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -38,11 +39,15 @@ std::vector<std::vector<TDib8>> KitAllDrawings(unsigned threads) {
       result[std::size_t(jobs[i].category)][std::size_t(jobs[i].number - 1)] =
           KitDrawing(jobs[i].category, jobs[i].number);
   };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t)
-    pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool)
-    t.join();
+  // Qt's raster engine splits large fills over its global thread pool unless it already runs in one of
+  // that pool's threads: the drawings run there, so each fill stays on the thread that draws it instead
+  // of every thread queueing its pieces on the same pool.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int previous = pool->maxThreadCount();
+  pool->setMaxThreadCount(int(threads));
+  for (unsigned t = 0; t < threads; ++t)
+    pool->start(work);
+  pool->waitForDone();
+  pool->setMaxThreadCount(previous);
   return result;
 }

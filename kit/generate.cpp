@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <random>
 
 namespace {
@@ -67,6 +68,8 @@ bool WriteHelpScreen(const std::filesystem::path& out, const std::vector<KitBitm
 }
 // Every file of the kit written under `out`.
 bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& options, std::string& error) {
+  // The sounds need nothing else of the kit: they are made while the drawings are.
+  auto sounds = std::async(std::launch::async, KitSoundFiles);
   const std::vector<std::vector<TDib8>> drawings = KitAllDrawings(options.threads);
   const KitDrawingLookup lookup = [&](int category, int number) -> const TDib8* {
     if (category < 0 || category >= PartCategoryCount) return nullptr;
@@ -79,12 +82,26 @@ bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& o
     for (int n = 1; n <= int(drawings[std::size_t(c)].size()); ++n)
       members.push_back({KitMemberName(c, n), drawings[std::size_t(c)][std::size_t(n - 1)]});
 
+  // The reference faces, each composed and traced on a thread of its own, are written in their order.
+  struct Face {
+    TPortrait portrait;
+    KitPicture picture;
+    std::vector<std::uint8_t> hotSpots;
+  };
+  std::vector<std::future<Face>> faces;
+  for (int face = 1; face <= ReferenceFaceCount; ++face)
+    faces.push_back(std::async(std::launch::async, [&lookup, face] {
+      Face made;
+      made.portrait = KitPortrait(KitReferenceFaces[std::size_t(face - 1)].drawings);
+      made.picture = MakeReferencePicture(ComposeKitPortrait(made.portrait, lookup));
+      made.hotSpots = EncodeHotSpotFile(TraceHotSpots(made.portrait, made.picture));
+      return made;
+    }));
   for (int face = 1; face <= ReferenceFaceCount; ++face) {
-    const TPortrait portrait = KitPortrait(KitReferenceFaces[std::size_t(face - 1)].drawings);
-    const KitPicture picture = MakeReferencePicture(ComposeKitPortrait(portrait, lookup));
-    members.push_back({KitMemberName(-1, face), picture.image});
-    if (!WriteFile(out / FaceFileName(face, "por"), EncodePortraitFile(portrait), error)) return false;
-    if (!WriteFile(out / FaceFileName(face, "hsp"), EncodeHotSpotFile(TraceHotSpots(portrait, picture)), error))
+    const Face made = faces[std::size_t(face - 1)].get();
+    members.push_back({KitMemberName(-1, face), made.picture.image});
+    if (!WriteFile(out / FaceFileName(face, "por"), EncodePortraitFile(made.portrait), error) ||
+        !WriteFile(out / FaceFileName(face, "hsp"), made.hotSpots, error))
       return false;
   }
 
@@ -106,7 +123,7 @@ bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& o
   for (const auto& files : {panels, strips, KitSceneBitmaps()})
     for (const KitBitmapFile& file : files)
       if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
-  for (const KitSoundFile& sound : KitSoundFiles())
+  for (const KitSoundFile& sound : sounds.get())
     if (!WriteFile(out / sound.name, sound.bytes, error)) return false;
   for (const KitTextFile& file : KitSceneScripts())
     if (!WriteFile(out / file.path, {file.text.begin(), file.text.end()}, error)) return false;
