@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Whole-program figures of a build: the time from start to the first painted frame, the peak memory once
-# every category has been opened, and the CPU that the menu scene takes while it idles at scales 1, 2 and
-# 4 with its animations running. Usage: bench/program/measure.sh [BUILD_DIR]   (default: build)
+# Whole-program figures of a build: the time from start to the first painted frame and the peak memory once
+# every category has been opened, each beside a minimal Qt program's, and the CPU that the menu scene takes
+# while it idles at scales 1, 2 and 4 with its animations running. Usage: bench/program/measure.sh [BUILD_DIR]   (default: build)
 # The first two run the program's replay mode; the third runs the real program on a private Xvfb.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -17,12 +17,30 @@ chmod 700 "$XDG_RUNTIME_DIR"
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # 1. Start to the first painted frame: a replay whose only line, a pointer move at time 0, comes after the
-# frame's first paint; the whole run, from exec to exit, bounds it from above.
+# frame's first paint; the whole run, from exec to exit, bounds it from above. Beside it, run for run, the
+# peer: a minimal Qt program that opens a 640 x 480 window on the same (offscreen) platform, paints it once
+# and ends.
+peer=$build/bin/minimal_window
+export QT_QPA_PLATFORM=offscreen
 echo "0 move 1 1" >"$work/first.replay"
-for run in 1 2 3 4 5 6; do
-  /usr/bin/time -f %e -o "$work/time" "$program" --replay "$work/first.replay" --kit "$kit" >/dev/null 2>&1
-  [ "$run" -gt 1 ] && cat "$work/time" # the first run warms the caches
-done | median | awk '{ printf "start to first painted frame: %.0f ms (median of 5 whole runs)\n", $1 * 1000 }'
+elapsed() { # milliseconds the command takes, exec to exit
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+for run in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  program_us=$(elapsed "$program" --replay "$work/first.replay" --kit "$kit")
+  peer_us=$(elapsed "$peer")
+  [ "$run" -gt 1 ] && echo "$program_us $peer_us" # the first run warms the caches
+done >"$work/starts"
+program_start=$(awk '{ print $1 }' "$work/starts" | median)
+peer_start=$(awk '{ print $2 }' "$work/starts" | median)
+ratio=$(awk '{ print $1 / $2 }' "$work/starts" | median)
+awk -v a="$program_start" -v b="$peer_start" -v r="$ratio" 'BEGIN {
+  printf "start to first painted frame: %.1f ms; the minimal Qt program: %.1f ms; %.2fx (medians of 11 pairs)\n",
+    a / 1000, b / 1000, r }'
 
 # 2. Peak memory after every category has been opened once (the thirteen category buttons).
 {
@@ -36,7 +54,9 @@ done | median | awk '{ printf "start to first painted frame: %.0f ms (median of 
   echo "$((t + 400)) shot $work/categories.png"
 } >"$work/categories.replay"
 /usr/bin/time -f %M -o "$work/memory" "$program" --replay "$work/categories.replay" --kit "$kit" >/dev/null 2>&1
-awk '{ printf "peak memory with every category opened: %.1f MB\n", $1 / 1024 }' "$work/memory"
+/usr/bin/time -f %M -o "$work/peer-memory" "$peer" >/dev/null 2>&1
+awk -v peer="$(cat "$work/peer-memory")" '{ printf "peak memory with every category opened: %.1f MB; the minimal Qt program: %.1f MB; %.2fx\n",
+  $1 / 1024, peer / 1024, $1 / peer }' "$work/memory"
 
 # Replay speed: ten virtual minutes of the title scene, whose animations are due every 60 ms, and a line
 # at the clock's end after a deactivation has stopped every timer (the clock jumps straight there).
