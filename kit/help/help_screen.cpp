@@ -28,8 +28,10 @@ constexpr int PageLeft = 80, PageTop = 26;
 constexpr int PageRight = ScreenWidth - 3, PageBottom = ScreenHeight - 3;
 // The close button at the top left, cut from its own sheet: up at (0, 0), down at (Close, 0).
 constexpr int CloseX = 2, CloseY = 2, Close = 20;
-// The page buttons: 60 x 60, four frames side by side in each strip.
-constexpr int PageButtonX = 10, PageButtonSize = 60, PageButtonFrames = 4;
+// The page buttons: 60 x 60, twelve frames side by side in each strip. The icon changes every
+// three frames; a light runs once round the rim in the twelve, so the open page's button is the one
+// that flashes, while any frame it stops on reads as a resting button with a glint.
+constexpr int PageButtonX = 10, PageButtonSize = 60, PageButtonFrames = 12, IconFrames = 3;
 constexpr int PageButtonY[3] = {40, 136, 232};
 const char* const PageButtonCaption[3] = {"Портрет", "Кнопки", "Эталоны"};
 
@@ -180,24 +182,63 @@ void PageIcon(QPainter& painter, int page, int frame, QPointF c) {
   }
 }
 
+// The groove round the disc, and a light in it at `angle` degrees (clockwise from the right), with a
+// tail that fades behind it; a negative angle leaves the groove dark.
+void RimLight(QPainter& painter, QPointF c, double angle) {
+  constexpr double Radius = 26.5;
+  const QRectF ring(c - QPointF(Radius, Radius), QSizeF(2 * Radius, 2 * Radius));
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(SteelShadow, 4.5));
+  painter.drawEllipse(ring);
+  if (angle < 0.0) return;
+  // Qt's angles run anticlockwise in sixteenths of a degree: the tail lies before the head.
+  const struct {
+    QColor colour;
+    double from, span, width;
+  } pieces[] = {{BrassDark, 110.0, 110.0, 3.0},
+                {Brass, 70.0, 70.0, 3.4},
+                {Glow, 38.0, 38.0, 3.8},
+                {QColor(255, 252, 236), 16.0, 16.0, 4.2}};
+  for (const auto& piece : pieces) {
+    painter.setPen(QPen(piece.colour, piece.width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(ring, int(std::lround(-(angle - piece.from) * 16.0)), int(std::lround(-piece.span * 16.0)));
+  }
+}
+
+// One picture of a page button: the brass face, the ivory disc and the icon's `iconFrame`; with a
+// light in the rim at `light` degrees, none when it is negative.
+void PageButtonFace(QPainter& painter, const QRectF& face, int page, int iconFrame, double light) {
+  KitBrassFace(painter, face, KitFaceState::Up, 6.0);
+  const QPointF c = face.center();
+  RimLight(painter, c, light);
+  painter.setPen(QPen(BrassDark, 1.2));
+  painter.setBrush(Ivory);
+  painter.drawEllipse(c, 23, 23);
+  painter.save();
+  QPainterPath disc;
+  disc.addEllipse(c, 22.4, 22.4);
+  painter.setClipPath(disc);
+  PageIcon(painter, page, iconFrame, c);
+  painter.restore();
+}
+
 QImage PageButtonStrip(int page) {
   QImage image = KitCanvas(PageButtonSize * PageButtonFrames, PageButtonSize, SteelShadow);
   QPainter painter;
   KitBeginPainting(painter, image);
-  for (int frame = 0; frame < PageButtonFrames; ++frame) {
-    const QRectF face(frame * PageButtonSize, 0, PageButtonSize, PageButtonSize);
-    KitBrassFace(painter, face, KitFaceState::Up, 6.0);
-    const QPointF c = face.center();
-    painter.setPen(QPen(BrassDark, 1.2));
-    painter.setBrush(Ivory);
-    painter.drawEllipse(c, 23, 23);
-    painter.save();
-    QPainterPath disc;
-    disc.addEllipse(c, 22.4, 22.4);
-    painter.setClipPath(disc);
-    PageIcon(painter, page, frame, c);
-    painter.restore();
-  }
+  for (int frame = 0; frame < PageButtonFrames; ++frame)
+    PageButtonFace(painter, QRectF(frame * PageButtonSize, 0, PageButtonSize, PageButtonSize), page, frame / IconFrames,
+                   270.0 + frame * 360.0 / PageButtonFrames);
+  painter.end();
+  return image;
+}
+
+// The picture of a page button whose page has not been opened: at rest, without the light.
+QImage PageButtonRest(int page) {
+  QImage image = KitCanvas(PageButtonSize, PageButtonSize, SteelShadow);
+  QPainter painter;
+  KitBeginPainting(painter, image);
+  PageButtonFace(painter, QRectF(0, 0, PageButtonSize, PageButtonSize), page, 0, -1.0);
   painter.end();
   return image;
 }
@@ -302,10 +343,12 @@ std::vector<KitTextFile> KitHelpScripts() {
   files.push_back({"help/Help.scr", help});
 
   for (int k = 0; k < 3; ++k) {
-    std::string script = "; Page button " + std::to_string(k + 1) +
-                         ": its strip, place, size, and the frames of its animation (the last\n"
+    const std::string number = std::to_string(k + 1);
+    std::string script = "; Page button " + number +
+                         ": its strip and its picture at rest (loaded alone until the page\n"
+                         "; is opened), place, size, and the frames of its animation (the last\n"
                          "; line closes the cycle and is not shown).\n";
-    script += "help\\btpage" + std::to_string(k + 1) + ".bmp\n";
+    script += "help\\btpage" + number + ".bmp, help\\btpage" + number + "s.bmp, 0\n";
     std::snprintf(line, sizeof line, "%d, %d\n%d, %d\n", PageButtonX, PageButtonY[k], PageButtonSize, PageButtonSize);
     script += line;
     for (int frame = 0; frame <= PageButtonFrames; ++frame) {
@@ -322,8 +365,10 @@ std::vector<KitBitmapFile> KitHelpBitmaps(const TDib8& buttonSheet, const std::v
   std::vector<KitBitmapFile> files;
   files.push_back({"help/hlpback.bmp", KitPictureFromImage(Background(fontBold))});
   files.push_back({"help/hlpclose.bmp", KitPictureFromImage(CloseSheet())});
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < 3; ++k) {
     files.push_back({"help/btpage" + std::to_string(k + 1) + ".bmp", KitPictureFromImage(PageButtonStrip(k))});
+    files.push_back({"help/btpage" + std::to_string(k + 1) + "s.bmp", KitPictureFromImage(PageButtonRest(k))});
+  }
 
   // The frame's buttons, for the page about them: up pictures at their places in the sheet.
   struct Picture {
@@ -343,11 +388,8 @@ std::vector<KitBitmapFile> KitHelpBitmaps(const TDib8& buttonSheet, const std::v
     files.push_back({std::string("help/") + p.file,
                      KitPictureFromImage(ButtonPicture(buttonSheet, p.x, p.y, p.w, p.h, p.caption, fontBold))});
   // The page buttons of the help screen itself, small.
-  for (int k = 0; k < 3; ++k) {
-    const QImage strip = PageButtonStrip(k);
-    files.push_back({"help/b_page" + std::to_string(k + 1) + ".bmp",
-                     KitPictureFromImage(strip.copy(0, 0, PageButtonSize, PageButtonSize))});
-  }
+  for (int k = 0; k < 3; ++k)
+    files.push_back({"help/b_page" + std::to_string(k + 1) + ".bmp", KitPictureFromImage(PageButtonRest(k))});
   // The category buttons as the frame lays them out, two rows of six and the reference-face button
   // beside them, each showing its resting picture (the first frame of its strip).
   QImage categories = KitCanvas(6 * CategoryPitch + CategoryButton, 73, SteelDark);

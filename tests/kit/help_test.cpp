@@ -121,10 +121,21 @@ TEST(KitHelp, PageButtonScriptsNameStripsThatHoldTheirFrames) {
     ASSERT_TRUE(std::filesystem::exists(KitPath(help.Line(line))));
     auto script = ScriptLines(KitPath(help.Line(line)));
     ASSERT_GE(script.size(), 4u);
-    const TDib8 strip = KitBitmap(script[0]);
+    // The strip, and the picture at rest, loaded alone while the page has not been opened.
+    char* strip_name = nullptr;
+    char* static_name = nullptr;
+    char* load_now = nullptr;
+    NextField(NextField(NextField(script[0].data(), strip_name, ','), static_name, ','), load_now, ',');
+    ASSERT_NE(static_name, nullptr);
+    ASSERT_NE(load_now, nullptr);
+    EXPECT_EQ(ScriptInt(TrimSpaces(load_now)), 0);
+    const TDib8 strip = KitBitmap(TrimSpaces(strip_name));
+    const TDib8 rest = KitBitmap(TrimSpaces(static_name));
     const std::vector<int> place = Ints(script[1].data()), size = Ints(script[2].data());
     ASSERT_EQ(place.size(), 2u);
     ASSERT_EQ(size.size(), 2u);
+    EXPECT_EQ(rest.width, size[0]);
+    EXPECT_EQ(rest.height, size[1]);
     // In the column left of the page, on the screen.
     EXPECT_GE(place[0], 0);
     EXPECT_LE(place[0] + size[0], text.left - 1);

@@ -56,6 +56,20 @@ protected:
     const std::vector<BYTE> pixels = Pixels(left, top, right, bottom);
     return {pixels.begin(), pixels.end()};
   }
+  // The pictures of the three page buttons after one more tick of the animator.
+  std::vector<std::vector<BYTE>> PageButtonsAfterATick() {
+    std::vector<std::vector<BYTE>> pictures;
+    for (int k = 1; k <= 3; ++k) {
+      const TMyButton* button = HelpScreen()->Button(k);
+      ::SendMessage(button->GetHandle(), PM_ANIMATE, 0, 0);
+      display_.Pump();
+      const TRect place = button->GetWindowRect();
+      const TPoint origin = At(0, 0);
+      pictures.push_back(
+          Pixels(place.left - origin.x, place.top - origin.y, place.right - origin.x, place.bottom - origin.y));
+    }
+    return pictures;
+  }
   // The text view's place inside the page frame.
   std::vector<BYTE> PageArea() const { return Pixels(81, 27, 551, 342); }
 
@@ -93,5 +107,27 @@ TEST_F(KitHelpScreen, PageButtonsShowTheirPages) {
     shown.push_back(PageArea());
     EXPECT_NE(shown.back(), shown[shown.size() - 2]) << "page " << k;
   }
+}
+// The open page's button moves at every tick of its animation; the others keep still, those never
+// opened at their picture at rest, one that was open on the frame where it stopped.
+TEST_F(KitHelpScreen, OnlyTheOpenPagesButtonMoves) {
+  std::vector<std::vector<BYTE>> before = PageButtonsAfterATick();
+  const std::vector<std::vector<BYTE>> first = before;
+  for (int open : {1, 2}) {
+    if (open == 2) {
+      const TRect place = HelpScreen()->Button(2)->GetWindowRect();
+      display_.Click({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+      display_.Pump();
+      before = PageButtonsAfterATick();
+    }
+    for (int tick = 0; tick < 12; ++tick) {
+      const std::vector<std::vector<BYTE>> after = PageButtonsAfterATick();
+      for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(after[std::size_t(k - 1)] != before[std::size_t(k - 1)], k == open)
+            << "page " << open << " open, button " << k << ", tick " << tick;
+      before = after;
+    }
+  }
+  EXPECT_EQ(before[2], first[2]); // page 3 never opened: still at rest
 }
 } // namespace
