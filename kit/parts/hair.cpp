@@ -25,6 +25,8 @@ struct HairParams {
   double density;   // strands per area
   double curl;      // waviness of strands
   double part;      // offset of the parting from the centre line
+  double breadth;   // the skull's breadth above the temples: - a narrow crown .. + a wide one
+  double rise;      // how far the crown sits lower than the tallest head (a flatter, lower skull)
   bool widowsPeak;
   bool wrinkles; // forehead lines
 };
@@ -38,7 +40,6 @@ HairParams ChooseHair(int number) {
   p.sides = r.Uniform(1.0, 8.0);
   p.flat = r.Chance(0.3) ? r.Uniform(0.4, 1.0) : r.Uniform(0.0, 0.25);
   p.lean = r.Uniform(-2.0, 2.0);
-  p.hairline = r.Uniform(80.0, 98.0);
   p.templeY = r.Uniform(98.0, 112.0);
   p.cornerDip = r.Uniform(-2.0, 8.0);
   p.burnY = r.Uniform(138.0, 156.0);
@@ -50,6 +51,11 @@ HairParams ChooseHair(int number) {
   p.part = 0.0;
   p.widowsPeak = r.Chance(0.15);
   p.wrinkles = false;
+  // Head shapes spread evenly over the category, whatever the style; the temples, where the face oval
+  // takes over, stay where every oval expects them.
+  p.breadth = Lerp(-7.0, 6.0, KitSpread(number, 2));
+  p.rise = Lerp(0.0, 9.0, KitSpread(number, 3));
+  p.hairline = Lerp(78.0, 102.0, KitSpread(number, 4));
   switch (p.style) {
   case Style::Short:
     p.top = r.Uniform(2.0, 9.0) + variant;
@@ -127,6 +133,17 @@ std::vector<QPointF> SkullRight() {
 
 const QPointF HeadCentre(FaceX, 122.0);
 
+// How much of the skull's breadth shows at height y: none at the temples, all of it round the widest
+// part of the skull, less towards the top of the crown.
+double BreadthShare(double y) {
+  if (y >= 140.0) return 0.0;
+  if (y >= 102.0) return (140.0 - y) / 38.0;
+  if (y >= 72.0) return 1.0;
+  return std::max(0.0, Lerp(0.3, 1.0, (y - 31.0) / 41.0));
+}
+// How much of the crown's lowering applies at height y: none below the forehead, all of it at the top.
+double RiseShare(double y) { return std::clamp((112.0 - y) / 80.0, 0.0, 1.0); }
+
 QPointF Unit(QPointF v) {
   const double d = std::hypot(v.x(), v.y());
   return d > 0.0 ? v / d : QPointF(0.0, 1.0);
@@ -177,7 +194,18 @@ private:
     points.push_back(Side(side, 48.0 + t * 0.4 + f * 10.0, 40.0 - t * 0.7 - f * 4.0));
     points.push_back(Side(side, 24.0 + t * 0.2 + f * 4.0, 32.0 - t * 0.95 - f * 0.5));
     points.push_back(Side(1.0, 0.0, 31.0 - (p_.top + std::abs(p_.lean) * 0.2)));
+    for (QPointF& point : points)
+      point = Shaped(point);
     return points;
+  }
+  // A point of the common head moved to this drawing's head: out by the skull's breadth, down by the
+  // crown's lowering.
+  QPointF Shaped(QPointF point) const {
+    const double y = point.y();
+    const double out = point.x() - FaceX;
+    const double side = out < 0.0 ? -1.0 : 1.0;
+    return {point.x() + side * p_.breadth * BreadthShare(y) * std::min(1.0, std::abs(out) / 40.0),
+            y + p_.rise * RiseShare(y)};
   }
   // The hairline and the front of the sideburn on one side, from the centre to the sideburn's bottom.
   std::vector<QPointF> Inner(double side) const {
@@ -222,10 +250,16 @@ private:
   QPainterPath Fringe(double side) const {
     const double s = p_.sides;
     const double top = p_.templeY;
-    return SmoothCurve({Side(side, 62.0, top + 10.0), Side(side, 69.0, top), Side(side, 74.5 + s, top + 8.0),
-                        Side(side, 75.0 + s, 128.0), Side(side, 71.0 + s * 0.3, p_.burnY + 4.0),
-                        Side(side, 66.0, p_.burnY), Side(side, 64.5, 130.0)},
-                       true);
+    std::vector<QPointF> points = {Side(side, 62.0, top + 10.0),
+                                   Side(side, 69.0, top),
+                                   Side(side, 74.5 + s, top + 8.0),
+                                   Side(side, 75.0 + s, 128.0),
+                                   Side(side, 71.0 + s * 0.3, p_.burnY + 4.0),
+                                   Side(side, 66.0, p_.burnY),
+                                   Side(side, 64.5, 130.0)};
+    for (QPointF& point : points)
+      point = Shaped(point);
+    return SmoothCurve(points, true);
   }
 
   // The direction in which hair runs at a point.
@@ -362,13 +396,15 @@ private:
     if (p_.part == 0.0 || p_.style == Style::Long) return;
     const double x = FaceX + p_.part;
     QPainterPath line(QPointF(x, p_.hairline + 1.0));
-    line.quadTo(QPointF(x + p_.part * 0.1, Lerp(p_.hairline, 35.0, 0.5)),
-                QPointF(x + p_.part * 0.25, 40.0 - p_.top * 0.3));
+    line.quadTo(QPointF(x + p_.part * 0.1, Lerp(p_.hairline, 35.0 + p_.rise, 0.5)),
+                QPointF(x + p_.part * 0.25, 40.0 + p_.rise - p_.top * 0.3));
     board_.Stroke(line, 1.0, 0.75, {0.2, 0.5, 0.2, 0.0});
   }
 
   void BaldCrown() {
-    const auto skull = SkullRight();
+    auto skull = SkullRight();
+    for (QPointF& point : skull)
+      point = Shaped(point);
     std::vector<QPointF> line = Mirrored(std::vector<QPointF>(skull.begin() + 2, skull.end()));
     line.pop_back();
     for (std::size_t i = skull.size() - 1; i >= 2; --i)
@@ -377,8 +413,8 @@ private:
     // The crown's form: a few curved pencil strokes on its shadow side, the lit side left white.
     for (int k = 0; k < 7; ++k) {
       const double out = 50.0 + k * 3.2;
-      QPainterPath stroke =
-          SmoothCurve({Side(1.0, out - 18.0, 48.0 + k * 1.5), Side(1.0, out - 4.0, 62.0 + k), Side(1.0, out, 84.0)});
+      QPainterPath stroke = SmoothCurve({Shaped(Side(1.0, out - 18.0, 48.0 + k * 1.5)),
+                                         Shaped(Side(1.0, out - 4.0, 62.0 + k)), Shaped(Side(1.0, out, 84.0))});
       board_.Stroke(stroke, 0.6, 0.22 + 0.03 * k, {0.4, 0.4, 0.05, 0.0});
     }
   }
@@ -386,14 +422,14 @@ private:
   // Hair tied in a bun, seen above the crown to one side.
   void Bun(double side) {
     QPainterPath bun;
-    bun.addEllipse(Side(side, 30.0, 30.0), 15.0, 11.0);
+    bun.addEllipse(Side(side, 30.0, 30.0 + p_.rise), 15.0, 11.0);
     const QPainterPath shown = bun.subtracted(Region());
     board_.Cover(shown);
     board_.Tone(shown, 0.1 + p_.tone * 0.5, 1.5);
     board_.SetClip(shown);
     for (int i = 0; i < 30; ++i) {
       const double a = r_.Uniform(0.0, 2.0 * M_PI);
-      const QPointF c = Side(side, 30.0, 30.0);
+      const QPointF c = Side(side, 30.0, 30.0 + p_.rise);
       QPainterPath strand(c + QPointF(std::cos(a) * 4.0, std::sin(a) * 3.0));
       strand.quadTo(c + QPointF(std::cos(a + 0.6) * 12.0, std::sin(a + 0.6) * 9.0),
                     c + QPointF(std::cos(a + 1.0) * 16.0, std::sin(a + 1.0) * 12.0));
