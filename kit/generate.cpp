@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <map>
 #include <random>
 
 namespace {
@@ -46,26 +48,71 @@ bool CopyFontFile(const char* source, const std::filesystem::path& target, std::
   }
   return WriteFile(target, *bytes, error);
 }
-// The help screen's scripts, bitmaps and help file; the pictures of the frame's buttons are cut from
-// the button sheet and the category buttons' strips, and reference face 1 is the large picture.
-bool WriteHelpScreen(const std::filesystem::path& out, const std::vector<KitBitmapFile>& panels,
-                     const std::vector<KitBitmapFile>& strips, const std::vector<TArchiveMember>& members,
-                     std::string& error) {
+// One file of the kit: its path in the kit and its bytes.
+struct KitFile {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+};
+using KitFiles = std::vector<KitFile>;
+
+// The folder of the English files. The kit's own language is Russian: a file whose English differs goes
+// under en/ at the same path, where the program looks first when it speaks English, so a kit without
+// en/ still shows its Russian files in either language.
+constexpr const char* EnglishFolder = "en";
+
+// The files that `make` gives for each language: the Russian ones at their paths, the English ones that
+// differ from them under en/.
+bool WriteLanguageFiles(const std::filesystem::path& out,
+                        const std::function<std::optional<KitFiles>(TLanguage, std::string&)>& make,
+                        std::string& error) {
+  const std::optional<KitFiles> russian = make(TLanguage::Russian, error);
+  if (!russian) return false;
+  const std::optional<KitFiles> english = make(TLanguage::English, error);
+  if (!english) return false;
+  std::map<std::string, const std::vector<std::uint8_t>*> own;
+  for (const KitFile& file : *russian) {
+    if (!WriteFile(out / file.path, file.bytes, error)) return false;
+    own[file.path] = &file.bytes;
+  }
+  for (const KitFile& file : *english) {
+    const auto same = own.find(file.path);
+    if (same != own.end() && *same->second == file.bytes) continue;
+    if (!WriteFile(out / EnglishFolder / file.path, file.bytes, error)) return false;
+  }
+  return true;
+}
+
+KitFiles FromTextFiles(const std::vector<KitTextFile>& texts) {
+  KitFiles files;
+  for (const KitTextFile& file : texts)
+    files.push_back({file.path, {file.text.begin(), file.text.end()}});
+  return files;
+}
+
+// The help screen's scripts, bitmaps and help file in `language`; the pictures of the frame's buttons
+// are cut from the button sheet and the category buttons' strips, and reference face 1 is the large
+// picture.
+std::optional<KitFiles> HelpScreenFiles(const std::vector<KitBitmapFile>& panels,
+                                        const std::vector<KitBitmapFile>& strips,
+                                        const std::vector<TArchiveMember>& members, TLanguage language,
+                                        std::string& error) {
   const auto sheet = std::find_if(panels.begin(), panels.end(),
                                   [](const KitBitmapFile& file) { return file.path == "interfac/king_btn.bmp"; });
   const auto face = std::find_if(members.begin(), members.end(),
                                  [](const TArchiveMember& member) { return member.name == KitMemberName(-1, 1); });
   if (sheet == panels.end() || face == members.end()) {
     error = "the help pictures need the button sheet and the first reference picture";
-    return false;
+    return std::nullopt;
   }
-  for (const KitTextFile& file : KitHelpScripts())
-    if (!WriteFile(out / file.path, {file.text.begin(), file.text.end()}, error)) return false;
-  for (const KitBitmapFile& file : KitHelpBitmaps(sheet->image, strips, face->image, LIKOTON_SERIF_BOLD))
-    if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
-  const auto help = KitHelpFile(LIKOTON_SERIF_REGULAR, LIKOTON_SERIF_BOLD, error);
-  return help && WriteFile(out / KitHelpFileName, *help, error);
+  KitFiles files = FromTextFiles(KitHelpScripts());
+  for (const KitBitmapFile& file : KitHelpBitmaps(sheet->image, strips, face->image, LIKOTON_SERIF_BOLD, language))
+    files.push_back({file.path, EncodeBmpFile(file.image)});
+  auto help = KitHelpFile(LIKOTON_SERIF_REGULAR, LIKOTON_SERIF_BOLD, language, error);
+  if (!help) return std::nullopt;
+  files.push_back({KitHelpFileName, std::move(*help)});
+  return files;
 }
+
 // Every file of the kit written under `out`.
 bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& options, std::string& error) {
   // The sounds need nothing else of the kit: they are made while the drawings are.
@@ -125,9 +172,13 @@ bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& o
       if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
   for (const KitSoundFile& sound : sounds.get())
     if (!WriteFile(out / sound.name, sound.bytes, error)) return false;
-  for (const KitTextFile& file : KitSceneScripts())
-    if (!WriteFile(out / file.path, {file.text.begin(), file.text.end()}, error)) return false;
-  if (!WriteHelpScreen(out, panels, strips, members, error)) return false;
+  const auto sceneScripts = [](TLanguage language, std::string&) {
+    return std::optional<KitFiles>(FromTextFiles(KitSceneScripts(language)));
+  };
+  const auto helpScreen = [&](TLanguage language, std::string& why) {
+    return HelpScreenFiles(panels, strips, members, language, why);
+  };
+  if (!WriteLanguageFiles(out, sceneScripts, error) || !WriteLanguageFiles(out, helpScreen, error)) return false;
   if (!WriteFile(out / KitIconFileName, KitProgramIconPng(), error)) return false;
 
   if (options.loose) {

@@ -216,7 +216,7 @@ struct SceneObject {
   QRect place;      // position in the scene and frame size
   void (*paint)(QPainter&, int frame);
   int frames = 1, framePeriod = 0;
-  const char* hint = nullptr; // UTF-8
+  KitText hint = {nullptr, nullptr};
   bool handCursor = false, transparent = true;
   int stepPeriod = 0;
   std::vector<std::array<int, 3>> path = {}; // x, y, code; empty: it stays where it is
@@ -248,7 +248,7 @@ std::string Cp1251(const char* utf8) {
   return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
 }
 
-std::string ObjectScript(const SceneObject& object) {
+std::string ObjectScript(const SceneObject& object, TLanguage language) {
   std::string s;
   auto line = [&s](const std::string& text) { s += text + "\n"; };
   char buffer[128];
@@ -261,7 +261,7 @@ std::string ObjectScript(const SceneObject& object) {
   line(buffer);
   line("0");
   line(object.name);
-  line(object.hint ? Cp1251(object.hint) : "NUL");
+  line(object.hint.In(language) ? Cp1251(object.hint.In(language)) : "NUL");
   line(object.handCursor ? "HANDCURS" : "NUL");
   line("0");
   line("0");
@@ -294,7 +294,7 @@ struct Scene {
   std::vector<SceneObject> objects;
 };
 
-std::string SceneScript(const Scene& scene) {
+std::string SceneScript(const Scene& scene, TLanguage language) {
   std::string s;
   auto line = [&s](const std::string& text) { s += text + "\n"; };
   line(std::string("; ") + scene.what);
@@ -303,7 +303,7 @@ std::string SceneScript(const Scene& scene) {
   line(std::string("collag\\") + scene.name + ".bmp");
   line(scene.effect < 0 ? "NUL" : std::to_string(scene.effect));
   line(std::to_string(scene.duration));
-  line(Cp1251("Ликотон"));
+  line(Cp1251(KitText{"Ликотон", "Likoton"}.In(language)));
   line(scene.name);
   line("NUL");
   line(std::string("sound\\") + scene.music + ".wav");
@@ -477,7 +477,7 @@ Scene TitleScene() {
                            .what = "The case file, with a hint and the hand cursor",
                            .place = {150, 276, 110, 60},
                            .paint = CaseFile,
-                           .hint = "Щёлкните мышью, чтобы начать работу",
+                           .hint = {"Щёлкните мышью, чтобы начать работу", "Click to start work"},
                            .handCursor = true,
                            .transparent = false});
   return scene;
@@ -507,13 +507,14 @@ Scene MasterScene() {
                            .paint = Memo,
                            .stepPeriod = 10,
                            .path = ShrinkAway({610, 276}, 5, 24, 5, 3)});
-  scene.objects.push_back({.name = "mbadge",
-                           .what = "A badge whose hint tells how the editor works, with the hand cursor",
-                           .place = {612, 200, 26, 30},
-                           .paint = Badge,
-                           .hint = "Выберите категорию и дважды щёлкните рисунок",
-                           .handCursor = true,
-                           .transparent = false});
+  scene.objects.push_back(
+      {.name = "mbadge",
+       .what = "A badge whose hint tells how the editor works, with the hand cursor",
+       .place = {612, 200, 26, 30},
+       .paint = Badge,
+       .hint = {"Выберите категорию и дважды щёлкните рисунок", "Choose a category and double-click a drawing"},
+       .handCursor = true,
+       .transparent = false});
   return scene;
 }
 } // namespace
@@ -532,12 +533,12 @@ std::vector<KitBitmapFile> KitSceneBitmaps() {
   return files;
 }
 
-std::vector<KitTextFile> KitSceneScripts() {
+std::vector<KitTextFile> KitSceneScripts(TLanguage language) {
   std::vector<KitTextFile> files;
   for (const Scene& scene : {TitleScene(), MasterScene()}) {
-    files.push_back({std::string("collag/") + scene.name + ".scr", SceneScript(scene)});
+    files.push_back({std::string("collag/") + scene.name + ".scr", SceneScript(scene, language)});
     for (const SceneObject& object : scene.objects)
-      files.push_back({std::string("collag/") + object.name + ".scr", ObjectScript(object)});
+      files.push_back({std::string("collag/") + object.name + ".scr", ObjectScript(object, language)});
   }
   return files;
 }

@@ -33,7 +33,7 @@ constexpr int CloseX = 2, CloseY = 2, Close = 20;
 // that flashes, while any frame it stops on reads as a resting button with a glint.
 constexpr int PageButtonX = 10, PageButtonSize = 60, PageButtonFrames = 12, IconFrames = 3;
 constexpr int PageButtonY[3] = {40, 136, 232};
-const char* const PageButtonCaption[3] = {"Портрет", "Кнопки", "Эталоны"};
+const KitText PageButtonCaption[3] = {{"Портрет", "Portrait"}, {"Кнопки", "Buttons"}, {"Эталоны", "Faces"}};
 
 // The category buttons: 35 pixels wide, 44 apart.
 constexpr int CategoryButton = 35, CategoryPitch = 44;
@@ -262,7 +262,7 @@ QImage CloseSheet() {
   return image;
 }
 
-QImage Background(const char* fontBold) {
+QImage Background(const char* fontBold, TLanguage language) {
   QImage image = KitCanvas(ScreenWidth, ScreenHeight);
   QPainter painter;
   KitBeginPainting(painter, image);
@@ -283,9 +283,10 @@ QImage Background(const char* fontBold) {
     KitRecess(painter, QRectF(PageButtonX - 3, y - 3, PageButtonSize + 6, PageButtonSize + 6), 7.0);
     const QRectF label(2, y + PageButtonSize + 4, PageLeft - 6, 16);
     painter.setPen(SteelShadow);
-    painter.drawText(label.translated(0, 1), Qt::AlignCenter, QString::fromUtf8(PageButtonCaption[k]));
+    const QString caption = QString::fromUtf8(PageButtonCaption[k].In(language));
+    painter.drawText(label.translated(0, 1), Qt::AlignCenter, caption);
     painter.setPen(Ivory);
-    painter.drawText(label, Qt::AlignCenter, QString::fromUtf8(PageButtonCaption[k]));
+    painter.drawText(label, Qt::AlignCenter, caption);
   }
   KitScrew(painter, QPointF(16, ScreenHeight - 14), 4.5, 30);
   KitScrew(painter, QPointF(PageLeft - 18, ScreenHeight - 14), 4.5, 110);
@@ -361,9 +362,9 @@ std::vector<KitTextFile> KitHelpScripts() {
 }
 
 std::vector<KitBitmapFile> KitHelpBitmaps(const TDib8& buttonSheet, const std::vector<KitBitmapFile>& strips,
-                                          const TDib8& referencePicture, const char* fontBold) {
+                                          const TDib8& referencePicture, const char* fontBold, TLanguage language) {
   std::vector<KitBitmapFile> files;
-  files.push_back({"help/hlpback.bmp", KitPictureFromImage(Background(fontBold))});
+  files.push_back({"help/hlpback.bmp", KitPictureFromImage(Background(fontBold, language))});
   files.push_back({"help/hlpclose.bmp", KitPictureFromImage(CloseSheet())});
   for (int k = 0; k < 3; ++k) {
     files.push_back({"help/btpage" + std::to_string(k + 1) + ".bmp", KitPictureFromImage(PageButtonStrip(k))});
@@ -374,19 +375,20 @@ std::vector<KitBitmapFile> KitHelpBitmaps(const TDib8& buttonSheet, const std::v
   struct Picture {
     const char* file;
     int x, y, w, h;
-    const char* caption;
+    KitText caption;
   };
   const Picture pictures[] = {
-      {"b_close.bmp", 580, 0, 22, 22, nullptr}, {"b_min.bmp", 609, 0, 22, 22, nullptr},
-      {"b_help.bmp", 72, 0, 56, 34, "Помощь"},  {"b_save.bmp", 0, 0, 64, 34, "Запись"},
-      {"b_load.bmp", 0, 0, 64, 34, "Считать"},  {"b_new.bmp", 0, 0, 64, 34, "Новый"},
-      {"b_copy.bmp", 0, 0, 64, 34, "Копия"},    {"b_print.bmp", 0, 0, 64, 34, "Печать"},
-      {"b_exit.bmp", 316, 0, 58, 34, "Выход"},  {"b_music.bmp", 238, 0, 67, 35, nullptr},
-      {"b_sound.bmp", 155, 0, 69, 35, nullptr},
+      {"b_close.bmp", 580, 0, 22, 22, {nullptr, nullptr}}, {"b_min.bmp", 609, 0, 22, 22, {nullptr, nullptr}},
+      {"b_help.bmp", 72, 0, 56, 34, {"Помощь", "Help"}},   {"b_save.bmp", 0, 0, 64, 34, {"Запись", "Save"}},
+      {"b_load.bmp", 0, 0, 64, 34, {"Считать", "Load"}},   {"b_new.bmp", 0, 0, 64, 34, {"Новый", "New"}},
+      {"b_copy.bmp", 0, 0, 64, 34, {"Копия", "Copy"}},     {"b_print.bmp", 0, 0, 64, 34, {"Печать", "Print"}},
+      {"b_exit.bmp", 316, 0, 58, 34, {"Выход", "Exit"}},   {"b_music.bmp", 238, 0, 67, 35, {nullptr, nullptr}},
+      {"b_sound.bmp", 155, 0, 69, 35, {nullptr, nullptr}},
   };
   for (const Picture& p : pictures)
-    files.push_back({std::string("help/") + p.file,
-                     KitPictureFromImage(ButtonPicture(buttonSheet, p.x, p.y, p.w, p.h, p.caption, fontBold))});
+    files.push_back(
+        {std::string("help/") + p.file,
+         KitPictureFromImage(ButtonPicture(buttonSheet, p.x, p.y, p.w, p.h, p.caption.In(language), fontBold))});
   // The page buttons of the help screen itself, small.
   for (int k = 0; k < 3; ++k)
     files.push_back({"help/b_page" + std::to_string(k + 1) + ".bmp", KitPictureFromImage(PageButtonRest(k))});
@@ -409,20 +411,21 @@ std::vector<KitBitmapFile> KitHelpBitmaps(const TDib8& buttonSheet, const std::v
   return files;
 }
 
-std::optional<std::vector<std::uint8_t>> KitHelpFile(const char* fontRegular, const char* fontBold,
+std::optional<std::vector<std::uint8_t>> KitHelpFile(const char* fontRegular, const char* fontBold, TLanguage language,
                                                      std::string& error) {
   for (const char* font : {fontRegular, fontBold})
     if (!AddFontResource(font, std::string(ProgramFontFace))) {
       error = std::string("cannot register the font ") + font;
       return std::nullopt;
     }
-  const auto source = ReadWholeFile(LIKOTON_HELP_SOURCE, std::size_t{1} << 20);
+  const std::string path = language == TLanguage::English ? LIKOTON_HELP_SOURCE_EN : LIKOTON_HELP_SOURCE;
+  const auto source = ReadWholeFile(path, std::size_t{1} << 20);
   if (!source) {
-    error = "cannot read " LIKOTON_HELP_SOURCE;
+    error = "cannot read " + path;
     return std::nullopt;
   }
   std::string why;
   auto file = CompileHelpSource(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()), why);
-  if (!file) error = LIKOTON_HELP_SOURCE ": " + why;
+  if (!file) error = path + ": " + why;
   return file;
 }

@@ -6,11 +6,18 @@
 #include "editor/portrait_file.h"
 #include "images/draw.h"
 #include "messages/messages.h"
+#include "messages/string_ids.h"
+#include "platform/sys/strings.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-const char BackgroundHint[] = "\xD4\xEE\xED"; // "Фон"
+const char* BackgroundHint() {
+  // The receiver of the hint copies it at once, so one buffer serves every sender.
+  static char text[80];
+  LoadString(ProgramModule, BackgroundHintStringId, text, int(sizeof text));
+  return text;
+}
 
 namespace {
 
@@ -266,7 +273,7 @@ void TBitBltWindow::FillDragImage(int category) {
 void TBitBltWindow::SendHint(int category) {
   const HWND parent = GetParent(GetHandle());
   if (category < 0) {
-    ::SendMessage(parent, PM_HINT, HINT_TEXT, PointerToLParam(BackgroundHint));
+    ::SendMessage(parent, PM_HINT, HINT_TEXT, PointerToLParam(BackgroundHint()));
   } else {
     ::SendMessage(parent, PM_HINT, WPARAM(Category(category).nameStringId), 0);
   }

@@ -127,5 +127,5 @@ private:
   int clientWidth_ = 0, clientHeight_ = 0;
 };
 
-// The text that the hint line shows over the background, code page 1251.
-extern const char BackgroundHint[];
+// The text that the hint line shows over the background, code page 1251, from the program's string table.
+const char* BackgroundHint();

@@ -112,7 +112,7 @@ void TEtalon::OnMouseMove(TPoint point) {
   const int categoryNumber = spot < 0 ? 0 : HotSpotCategoryNumber(hotSpots_.SpotName(spot));
   // A spot whose name carries no category of the catalogue names nothing, as the background does.
   if (categoryNumber < 1 || categoryNumber > PartCategoryCount) {
-    ::SendMessage(parent, PM_HINT, HINT_TEXT, PointerToLParam(BackgroundHint));
+    ::SendMessage(parent, PM_HINT, HINT_TEXT, PointerToLParam(BackgroundHint()));
   } else {
     ::SendMessage(parent, PM_HINT, WPARAM(categoryNumber + 112), 0);
   }

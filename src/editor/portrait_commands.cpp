@@ -4,16 +4,14 @@
 #include "editor/portrait_compose.h"
 #include "editor/portrait_file.h"
 #include "images/bmpfile.h"
+#include "messages/string_ids.h"
 #include "platform/sys/clipboard.h"
 #include "platform/sys/dialogs.h"
+#include "platform/sys/strings.h"
 
 #include <filesystem>
 
 namespace {
-
-const char SaveQuestion[] = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC\x20\xF1\xE4\xE5\xEB\xE0\xED\xED\xFB\xE5\x20\xE8"
-                            "\xE7\xEC\xE5\xED\xE5\xED\xE8\xFF\x3F"; // "Сохранить сделанные изменения?"
-const char ProgramCaption[] = "\xCB\xC8\xCA\xCE\xD2\xCE\xCD"; // "ЛИКОТОН"
 
 // The dialog settings live as long as the program, made on first use; the file name is set again before
 // every use.
@@ -62,7 +60,10 @@ bool IsBitmapFileName(const std::string& path) {
 }
 
 bool AskToSaveChanges(HWND owner) {
-  return MessageBox(owner, SaveQuestion, ProgramCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+  char question[100] = {}, caption[100] = {};
+  LoadString(ProgramModule, SaveQuestionStringId, question, int(sizeof question));
+  LoadString(ProgramModule, MessageCaptionStringId, caption, int(sizeof caption));
+  return MessageBox(owner, question, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool SavePortrait(TBitBltWindow& canvas, std::string& hdPath) {

@@ -4,7 +4,9 @@
 
 #include "images/bmpfile.h"
 #include "messages/messages.h"
+#include "messages/string_ids.h"
 #include "platform/sys/printer.h"
+#include "platform/sys/strings.h"
 #include "platform/win/dialog.h"
 
 #include <algorithm>
@@ -27,23 +29,27 @@ struct TPrintState {
 };
 TPrintState PrintState;
 
-// The dialog resource PRINTDLG.
-const DLGTEMPLATE& ProgressBoxTemplate() {
-  static const DLGTEMPLATE dialog{
+std::string LoadText(HINSTANCE instance, UINT id) {
+  char text[100] = {};
+  LoadString(instance, id, text, int(sizeof text));
+  return text;
+}
+
+// The dialog resource PRINTDLG, its texts from the module's string table.
+DLGTEMPLATE ProgressBoxTemplate(HINSTANCE instance) {
+  return DLGTEMPLATE{
       WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
       49,
       38,
       101,
       53,
-      "\xCF\xE5\xF7\xE0\xF2\xFC", // "Печать"
+      LoadText(instance, PrintCaptionStringId),
       {
-          {"static", "\xCE\xF2\xEF\xE5\xF7\xE0\xF2\xE0\xED\xEE", -1, -29, 4, 158, 8, // "Отпечатано"
-           SS_CENTER | WS_VISIBLE | WS_GROUP},
+          {"static", LoadText(instance, PrintProgressStringId), -1, -29, 4, 158, 8, SS_CENTER | WS_VISIBLE | WS_GROUP},
           {"static", "  0% ", ProgressItem, -29, 19, 158, 8, SS_CENTER | WS_VISIBLE | WS_GROUP},
-          {"button", "\xCF\xF0\xE5\xF0\xE2\xE0\xF2\xFC", IDCANCEL, 26, 34, 48, 14, // "Прервать"
+          {"button", LoadText(instance, PrintCancelStringId), IDCANCEL, 26, 34, 48, 14,
            BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
       }};
-  return dialog;
 }
 
 BOOL ProgressDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
@@ -153,8 +159,8 @@ void RunPrintJob(TPrintDC& dc, const TDibBlock* block, const TRect& d, bool band
   if (!block) return;
   banding = banding && dc.QueryEscSupport(NEXTBAND) != 0;
   dc.SetStretchBltMode(COLORONCOLOR);
-  PrintState.progressBox =
-      CreateDialogIndirect(PrintState.instance, ProgressBoxTemplate(), PrintState.owner, ProgressDlgProc);
+  PrintState.progressBox = CreateDialogIndirect(PrintState.instance, ProgressBoxTemplate(PrintState.instance),
+                                                PrintState.owner, ProgressDlgProc);
   PrintState.abort = false;
   if (dc.SetAbortProc(JobAbortCallback) > 0 && dc.StartDoc(PrintState.documentName) > 0) {
     if (banding) {

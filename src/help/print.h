@@ -11,9 +11,9 @@
 // Prints the rectangle (left, top)-(right, bottom) of the window's rectangle as the screen shows it now
 // on the system's default printer; no dialog. Nothing happens for a window of 0, without a default
 // printer, or when the rectangle lies off the screen. The window is disabled while the job runs; the
-// progress box ("Печать", owned by the window) counts the percentage and its "Прервать" button
-// (or Escape, or Enter) aborts the job, and an aborted job is never ended, so nothing of it is printed.
-// The frame's Print command: PrintPortrait(CanvasWindowHandle, instance, 0, 0, 272, 345, "Likoton").
+// progress box (owned by the window, its texts from the instance's string table) counts the percentage and its cancel
+// button (or Escape, or Enter) aborts the job, and an aborted job is never ended, so nothing of it is printed. The
+// frame's Print command: PrintPortrait(CanvasWindowHandle, instance, 0, 0, 272, 345, "Likoton").
 void PrintPortrait(HWND window, HINSTANCE instance, int left, int top, int right, int bottom,
                    std::string_view documentName);
 

@@ -109,6 +109,25 @@ std::optional<std::string> KitOption(const std::vector<std::string>& arguments) 
   return kit;
 }
 
+std::optional<std::string> LanguageOption(const std::vector<std::string>& arguments) {
+  std::optional<std::string> code;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--lang")
+      code = i + 1 < arguments.size() ? arguments[++i] : std::string();
+    else if (argument.starts_with("--lang="))
+      code = argument.substr(7);
+  }
+  return code;
+}
+
+TLanguage ChooseLanguage(const std::optional<std::string>& option, const std::string& configured, TLanguage locale) {
+  if (option) {
+    if (const std::optional<TLanguage> language = LanguageByCode(*option)) return *language;
+  }
+  return LanguageByCode(configured).value_or(locale);
+}
+
 bool RunStartupConfiguration(const std::vector<std::string>& arguments) {
   ArchiveName = ArchiveFileName;
   HdPath = HdPathFromProfileValue(
@@ -125,6 +144,11 @@ bool RunStartupConfiguration(const std::vector<std::string>& arguments) {
   search.executablePath = ExecutablePath();
   search.installedDataDir = LIKOTON_INSTALLED_DATA_DIR;
   ProgramDir = FindKitDirectory(search);
+  SetProgramLanguage(
+      ChooseLanguage(LanguageOption(arguments),
+                     GetPrivateProfileString("Display", "Language", "", 8, std::string(ConfigurationFileName)),
+                     LanguageOfEnvironment()),
+      ProgramDir);
   for (std::size_t i = 0; i < FontFilePath.size(); ++i)
     FontFilePath[i] = ProgramDir + std::string(FileNameTable[i]) + ".TTF";
   return SetCurrentDir(ProgramDir);

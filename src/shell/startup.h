@@ -3,6 +3,8 @@
 // the registration of the program's fonts.
 #pragma once
 
+#include "platform/sys/language.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -46,9 +48,17 @@ std::string FindKitDirectory(const TKitSearch& search);
 // The value of "--kit DIR" or "--kit=DIR" among the command-line arguments (the last one given).
 std::optional<std::string> KitOption(const std::vector<std::string>& arguments);
 
+// The value of "--lang CODE" or "--lang=CODE" among the command-line arguments (the last one given); an
+// empty value when CODE is missing.
+std::optional<std::string> LanguageOption(const std::vector<std::string>& arguments);
+// The program's language: the command line's, else the configuration's, else the locale's. A code that
+// names no language is passed over.
+TLanguage ChooseLanguage(const std::optional<std::string>& option, const std::string& configured, TLanguage locale);
+
 // The configuration and path steps of start-up: ArchiveName, HdPath (section "Path", key "HDPath" of
 // likoton.ini), the display scale (section "Display", key "Scale", 1 to 16, unless the command line gave
-// one), ProgramDir, FontFilePath, and ProgramDir made the current directory. Returns false when the
+// one), the program's language (--lang, else section "Display", key "Language", else the locale),
+// ProgramDir, FontFilePath, and ProgramDir made the current directory. Returns false when the
 // current directory could not be changed (the program goes on, as it reports nothing).
 bool RunStartupConfiguration(const std::vector<std::string>& arguments);
 

@@ -16,8 +16,8 @@ constexpr char InstanceKey[] = "likoton";
 constexpr char ProgramCaption[] = "\xCB\xC8\xCA\xCE\xD2\xCE\xCD"; // "ЛИКОТОН"
 constexpr char StartupPlayer[] = "Orvaplay.exe";
 
-constexpr char Usage[] = "Usage: likoton [--kit DIR] [--scale N]\n"
-                         "       likoton --replay FILE [--kit DIR]\n"
+constexpr char Usage[] = "Usage: likoton [--kit DIR] [--scale N] [--lang ru|en]\n"
+                         "       likoton --replay FILE [--kit DIR] [--lang ru|en]\n"
                          "\n"
                          "Likoton builds a facial composite (an identikit portrait) from drawings of face parts.\n"
                          "\n"
@@ -25,6 +25,8 @@ constexpr char Usage[] = "Usage: likoton [--kit DIR] [--scale N]\n"
                          "                  directory when it holds one, then the installed share/likoton/\n"
                          "  --scale N       show the 640 x 480 window N times as large (1 to 16); by default the\n"
                          "                  largest scale that fits 90% of the screen, or Scale= in likoton.ini\n"
+                         "  --lang ru|en    the language (Russian or English); by default Language= in\n"
+                         "                  likoton.ini, else the locale (LC_ALL, LC_MESSAGES, LANG): ru* Russian\n"
                          "  --replay FILE   run headless on a virtual display, driven by the timed events of FILE\n"
                          "                  (exit 2: a malformed FILE; 3: a dialog opened with no answer queued)\n"
                          "  --help          show this text\n"
@@ -65,6 +67,10 @@ void RunStartupPlayer() {
 }
 
 int LikotonMain(const std::vector<std::string>& arguments, const TApplicationFactory& makeApplication) {
+  if (const std::optional<std::string> code = LanguageOption(arguments); code && !LanguageByCode(*code)) {
+    std::fprintf(stderr, "likoton: --lang takes ru or en\n%s", Usage);
+    return 2;
+  }
   std::optional<TReplayScript> replay;
   if (const std::optional<std::string> file = ReplayOption(arguments)) {
     std::string error;

@@ -4,6 +4,7 @@
 #include "editor/catalogue.h"
 #include "images/bmpfile.h"
 #include "messages/messages.h"
+#include "scenes/string_table.h"
 
 #include <filesystem>
 
@@ -92,6 +93,7 @@ void ResetEditorState() {
 
 TEditorScene::TEditorScene()
     : palette((ResetEditorState(), TestPalette())), canvas(&frame, palette, kit.BaseDir(), "") {
+  RegisterProgramStrings(ProgramModule);
   TScreenDC screen;
   screen.SelectPalette(palette, false);
   screen.RealizePalette();

@@ -64,6 +64,30 @@ TEST(DataPaths, RelativePathsStartAtTheCurrentDirectory) {
   EXPECT_EQ(*bytes, Bytes("x"));
 }
 
+TEST(DataPaths, TheLanguageFolderStandsForTheKitsOwnFiles) {
+  TScratchDir dir;
+  dir.Write("collag/tfile.scr", Bytes("ru"));
+  dir.Write("collag/titul.scr", Bytes("ru"));
+  dir.Write("EN/Collag/TFile.scr", Bytes("en"));
+  const std::string before = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(dir.Path().string()));
+  const auto own = ReadWholeFile("collag\\tfile.scr", 100);
+  SetDataLanguageFolder(dir.Path().string() + "/", "en");
+  const auto localized = ReadWholeFile("collag\\tfile.scr", 100);
+  const auto fallback = ReadWholeFile("collag\\titul.scr", 100);
+  const auto inside = ReadWholeFile(dir.Path().string() + "/Collag/tfile.scr", 100);
+  const auto outside =
+      ResolveDataPath(dir.Path().string() + "/../" + dir.Path().filename().string() + "/collag/tfile.scr");
+  SetDataLanguageFolder("", "");
+  ASSERT_TRUE(SetCurrentDir(before));
+  EXPECT_EQ(own, Bytes("ru"));
+  EXPECT_EQ(localized, Bytes("en"));
+  EXPECT_EQ(fallback, Bytes("ru")); // a file the folder lacks is the kit's own
+  EXPECT_EQ(inside, Bytes("en"));
+  // Only paths that name the data directory itself are looked for in its language folder.
+  EXPECT_EQ(outside, dir.Path().string() + "/../" + dir.Path().filename().string() + "/collag/tfile.scr");
+}
+
 TEST(Files, ReadWholeFileIsCapped) {
   TScratchDir dir;
   dir.Write("ten", Bytes("0123456789"));

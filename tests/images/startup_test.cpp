@@ -26,6 +26,40 @@ TEST(Startup, KitOption) {
   EXPECT_EQ(KitOption({}), std::nullopt);
 }
 
+TEST(Startup, TheLanguageComesFromTheCommandLineThenTheConfigurationThenTheLocale) {
+  struct LocaleCase {
+    const char *lcAll, *lcMessages, *lang;
+    TLanguage expected;
+  };
+  const LocaleCase locales[] = {
+      {nullptr, nullptr, "ru_RU.UTF-8", TLanguage::Russian},
+      {nullptr, nullptr, "ru", TLanguage::Russian},
+      {nullptr, nullptr, "en_GB.UTF-8", TLanguage::English},
+      {nullptr, nullptr, "C.UTF-8", TLanguage::English},
+      {nullptr, nullptr, nullptr, TLanguage::English},
+      {"", "", "ru_UA.UTF-8", TLanguage::Russian}, // empty variables count as unset
+      {nullptr, "ru_RU.UTF-8", "de_DE", TLanguage::Russian},
+      {"en_US.UTF-8", "ru_RU.UTF-8", "ru_RU", TLanguage::English},
+      {"ru_RU.KOI8-R", nullptr, "en_US", TLanguage::Russian},
+      {"POSIX", nullptr, "ru_RU", TLanguage::English},
+  };
+  for (const LocaleCase& c : locales)
+    EXPECT_EQ(LanguageOfLocale(c.lcAll, c.lcMessages, c.lang), c.expected)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
+
+  EXPECT_EQ(LanguageOption({"--lang", "en"}), "en");
+  EXPECT_EQ(LanguageOption({"--lang=ru", "--scale", "2"}), "ru");
+  EXPECT_EQ(LanguageOption({"--lang"}), "");
+  EXPECT_EQ(LanguageOption({"--kit", "/k"}), std::nullopt);
+
+  EXPECT_EQ(ChooseLanguage("en", "ru", TLanguage::Russian), TLanguage::English);
+  EXPECT_EQ(ChooseLanguage("ru", "en", TLanguage::English), TLanguage::Russian);
+  EXPECT_EQ(ChooseLanguage(std::nullopt, "en", TLanguage::Russian), TLanguage::English);
+  EXPECT_EQ(ChooseLanguage(std::nullopt, "ru", TLanguage::English), TLanguage::Russian);
+  EXPECT_EQ(ChooseLanguage(std::nullopt, "", TLanguage::Russian), TLanguage::Russian);
+  EXPECT_EQ(ChooseLanguage(std::nullopt, "fr", TLanguage::English), TLanguage::English);
+}
+
 TEST(Startup, KitLookupOrder) {
   TScratchDir dir;
   const std::string root = dir.Path().string();
@@ -57,7 +91,7 @@ TEST(Startup, KitLookupOrder) {
 
 TEST(Startup, ConfigurationSetsPathsAndTheCurrentDirectory) {
   TScratchDir config, kit;
-  const std::string ini = "[Path]\nHDPath=/p\n[Display]\nScale=3\n";
+  const std::string ini = "[Path]\nHDPath=/p\n[Display]\nScale=3\nLanguage=en\n";
   config.Write("likoton.ini", std::vector<std::uint8_t>(ini.begin(), ini.end()));
   const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
   const std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
@@ -70,6 +104,9 @@ TEST(Startup, ConfigurationSetsPathsAndTheCurrentDirectory) {
   SetDisplayScale(2); // as --scale 2 on the command line does
   RunStartupConfiguration({"--kit", kit.Path().string()});
   const int commandLineScale = RequestedDisplayScale();
+  const TLanguage iniLanguage = ProgramLanguage();
+  RunStartupConfiguration({"--kit", kit.Path().string(), "--lang", "ru"});
+  const TLanguage commandLineLanguage = ProgramLanguage();
   SetDisplayScale(0);
   const std::string current = GetCurrentDir();
   SetCurrentDir(before);
@@ -84,6 +121,8 @@ TEST(Startup, ConfigurationSetsPathsAndTheCurrentDirectory) {
   EXPECT_EQ(HdPath, "/p/");
   EXPECT_EQ(iniScale, 3);
   EXPECT_EQ(commandLineScale, 2);
+  EXPECT_EQ(iniLanguage, TLanguage::English);
+  EXPECT_EQ(commandLineLanguage, TLanguage::Russian);
   EXPECT_EQ(ProgramDir, kit.Path().string() + "/");
   EXPECT_EQ(current, kit.Path().string());
   EXPECT_EQ(FontFilePath[0], ProgramDir + "baltica.TTF");

@@ -22,12 +22,14 @@ protected:
   }
   ~TReplayRun() override { std::filesystem::remove_all(dir_); }
 
-  // Runs the program on the replay text; the exit status.
-  int Replay(const std::string& events) {
+  // Runs the program on the replay text, with the environment's assignments and the options given; the
+  // exit status.
+  int Replay(const std::string& events, const std::string& environment = "", const std::string& options = "") {
     const auto file = dir_ / "session.txt";
     std::ofstream(file) << events;
-    const std::string command = std::string("cd '") + dir_.string() + "' && '" + LIKOTON_PROGRAM + "' --replay '" +
-                                file.string() + "' --kit '" + LIKOTON_KIT_DIR + "' >out.txt 2>&1";
+    const std::string command = std::string("cd '") + dir_.string() + "' && env " + environment + " '" +
+                                LIKOTON_PROGRAM + "' --replay '" + file.string() + "' --kit '" + LIKOTON_KIT_DIR +
+                                "' " + options + " >out.txt 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -51,6 +53,42 @@ QRgb KitColor(const std::string& relative, int x, int y) {
 
 // Probes of the bottom panel that no button, hint or cover frame covers.
 constexpr int ProbeX = 90, ProbeY = 470;
+
+TEST_F(TReplayRun, TheProgramSpeaksTheLanguageOfTheLocaleUnlessLangNamesOne) {
+  // The bottom row's captions and the help screen, whose title, page buttons and page are in the language.
+  const std::string events = "3000 shot row.png\n"
+                             "3200 click 133 458\n"
+                             "3600 shot help.png\n";
+  struct Run {
+    const char* environment;
+    const char* options;
+    const char* name;
+  };
+  const Run runs[] = {
+      {"LC_ALL= LC_MESSAGES= LANG=ru_RU.UTF-8", "", "ru"},
+      {"LC_ALL=C.UTF-8 LANG=ru_RU.UTF-8", "", "en"},
+      {"LC_ALL=C.UTF-8", "--lang ru", "ru-option"},
+      {"LC_ALL= LC_MESSAGES=ru_RU.UTF-8", "--lang=en", "en-option"},
+  };
+  for (const Run& run : runs) {
+    ASSERT_EQ(Replay(events, run.environment, run.options), 0) << run.name << "\n" << Output();
+    for (const char* shot : {"row", "help"})
+      std::filesystem::rename(dir_ / (std::string(shot) + ".png"),
+                              dir_ / (std::string(run.name) + "-" + shot + ".png"));
+  }
+  for (const char* shot : {"row", "help"}) {
+    const std::string name = shot;
+    EXPECT_EQ(Shot("ru-" + name + ".png"), Shot("ru-option-" + name + ".png")) << name;
+    EXPECT_EQ(Shot("en-" + name + ".png"), Shot("en-option-" + name + ".png")) << name;
+    EXPECT_NE(Shot("ru-" + name + ".png"), Shot("en-" + name + ".png")) << name;
+  }
+  // Below the title, the row differs only where the captions are: the buttons at y 441 to 474.
+  const QImage ru = Shot("ru-row.png"), en = Shot("en-row.png");
+  EXPECT_EQ(ru.copy(0, 43, 640, 398), en.copy(0, 43, 640, 398));
+  EXPECT_NE(ru.copy(105, 441, 430, 34), en.copy(105, 441, 430, 34));
+  EXPECT_EQ(Replay("100 shot bad.png\n", "", "--lang de"), 2);
+  EXPECT_FALSE(HasShot("bad.png"));
+}
 
 TEST_F(TReplayRun, TheOpeningSequenceShowsTheClosedPanelThenTheOpenOneThenTheMenu) {
   ASSERT_EQ(Replay("1000 shot closed.png\n"

@@ -5,6 +5,7 @@
 #include "platform/sys/virtual_printer.h"
 #include "platform/win/dialog.h"
 #include "platform/win/virtual_display.h"
+#include "scenes/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ struct PrintFixture : ::testing::Test {
   TCanvas canvas{&frame};
 
   void SetUp() override {
+    RegisterProgramStrings(ProgramModule);
     ASSERT_TRUE(frame.Create());
     display.Advance(0);
   }

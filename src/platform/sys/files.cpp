@@ -72,9 +72,11 @@ std::string NormalizeSeparators(std::string_view path) {
   return result;
 }
 
-std::optional<std::string> ResolveDataPath(std::string_view path) {
-  const std::string normal = NormalizeSeparators(path);
-  if (normal.empty()) return std::nullopt;
+namespace {
+
+std::string DataDirectory, DataLanguageFolder;
+
+std::optional<std::string> ResolveExistingPath(const std::string& normal) {
   if (Exists(normal)) return normal;
 
   // Walk the components, keeping the exact name where it exists.
@@ -98,6 +100,27 @@ std::optional<std::string> ResolveDataPath(std::string_view path) {
   }
   if (Exists(resolved)) return resolved;
   return std::nullopt;
+}
+
+} // namespace
+
+void SetDataLanguageFolder(std::string dataDirectory, std::string folder) {
+  DataDirectory = NormalizeSeparators(dataDirectory);
+  DataLanguageFolder = std::move(folder);
+}
+
+std::optional<std::string> ResolveDataPath(std::string_view path) {
+  const std::string normal = NormalizeSeparators(path);
+  if (normal.empty()) return std::nullopt;
+  if (!DataLanguageFolder.empty()) {
+    std::optional<std::string> localized;
+    if (normal.front() != '/')
+      localized = ResolveExistingPath(DataLanguageFolder + '/' + normal);
+    else if (!DataDirectory.empty() && normal.starts_with(DataDirectory))
+      localized = ResolveExistingPath(DataDirectory + DataLanguageFolder + '/' + normal.substr(DataDirectory.size()));
+    if (localized) return localized;
+  }
+  return ResolveExistingPath(normal);
 }
 
 std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(std::string_view path) {

@@ -17,8 +17,14 @@ std::string NormalizeSeparators(std::string_view path);
 
 // The existing file or directory that a data path names: separators normalised, then, where a component
 // does not exist exactly, the first entry of its directory (in byte order) that matches it without regard
-// to ASCII case. Relative paths are taken from the current directory. None when nothing matches.
+// to ASCII case. Relative paths are taken from the current directory. A relative path, or one inside the
+// data directory, is looked for in the data's language folder first when one is set: a file there stands
+// for the file of the same path outside it. None when nothing matches.
 std::optional<std::string> ResolveDataPath(std::string_view path);
+// The folder `folder` of `dataDirectory` (the program's data directory, ending in '/', and the current
+// directory while the program runs) holds the files of the program's language where they differ from the
+// data's own; an empty folder: none.
+void SetDataLanguageFolder(std::string dataDirectory, std::string folder);
 
 // The whole file (at most `maxBytes`; a larger file gives none), or none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t maxBytes);

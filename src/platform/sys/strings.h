@@ -7,6 +7,9 @@
 #include <span>
 #include <string_view>
 
+// The running program's own module, whose string table the program registers.
+inline constexpr HINSTANCE ProgramModule = 1;
+
 // One string resource: its id and its text as the source writes it (UTF-8, as a resource script in the
 // program's code page would be compiled).
 struct TStringResource {
