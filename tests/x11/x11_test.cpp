@@ -129,7 +129,8 @@ namespace {
 // 15 s; a step that times out prints "timed out: STEP" and ends the script.
 constexpr char kEditingSession[] = R"script(
 kit=$1 kittool=$2 out=$3 S=$4
-"$0" --scale $S --kit "$kit" & program=$!
+# In English, whatever the locale: the dialogs' titles and the answer keys below are those of Qt's own texts.
+"$0" --scale $S --kit "$kit" --lang en & program=$!
 w=$(timeout 20 xdotool search --sync --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
 poll() { step=$1; shift; i=0; while ! "$@"; do i=$((i+1)); [ $i -gt 150 ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
 region() { import -window $w -crop $(($3*S))x$(($4*S))+$(($1*S))+$(($2*S)) -format "$5" info: 2>/dev/null; }
@@ -165,7 +166,7 @@ poll "saved file" test -s "$out/face.por"
 drag 208 265 168 225
 poll "nose dragged back" canvas_is_not "$saved"
 click 257 458
-poll "save question" focused "ЛИКОТОН"
+poll "save question" focused "LIKOTON"
 xdotool key alt+n
 enter_file_name "Open" "$out/face.por"
 poll "loaded portrait" canvas_is "$saved"
@@ -175,7 +176,7 @@ poll clipboard clipboard
 "$kittool" render "$out/face.por" --kit "$kit" -o "$out/render.png"; echo "render=$?"
 # The change made before the load is still unsaved (loading leaves that as it is): leaving asks again.
 click 36 17
-poll "save question on leaving" focused "ЛИКОТОН"
+poll "save question on leaving" focused "LIKOTON"
 xdotool key alt+n
 i=0; while kill -0 $program 2>/dev/null && [ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done
 kill -0 $program 2>/dev/null && { echo "still running"; kill $program; }
