@@ -6,6 +6,8 @@
 #include "platform/sys/profile.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -208,6 +210,61 @@ TEST(Files, AtomicWriteReplacesOnlyWhenComplete) {
     ++entries;
   EXPECT_EQ(entries, 2); // portrait.por and taken
   EXPECT_EQ(*ReadWholeFile(target, 100), Bytes("second"));
+}
+
+// What sits at the target decides how it is written: a link is followed and the file it names replaced
+// (the link stays), a FIFO or device takes the bytes directly, a directory is refused.
+TEST(Files, OutputsFollowLinksWriteDevicesAndFifosAndRefuseDirectories) {
+  TScratchDir dir;
+  const std::string file = dir.File("real.bmp"), link = dir.File("link.bmp"), dangling = dir.File("dangling.bmp");
+  ASSERT_TRUE(WriteFileAtomically(file, Bytes("old")));
+  std::filesystem::create_symlink("real.bmp", link);
+  std::filesystem::create_symlink("made.bmp", dangling);
+  ASSERT_TRUE(WriteFileAtomically(link, Bytes("new"))) << LastFileError();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(*ReadWholeFile(file, 100), Bytes("new"));
+  ASSERT_TRUE(WriteFileAtomically(dangling, Bytes("made"))) << LastFileError();
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_EQ(*ReadWholeFile(dir.File("made.bmp"), 100), Bytes("made"));
+
+  ASSERT_TRUE(WriteFileAtomically("/dev/null", Bytes("gone"))) << LastFileError();
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // The reader opens without waiting; the writer then finds it there.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(WriteFileAtomically(fifo, Bytes("piped"))) << LastFileError();
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 5);
+  EXPECT_STREQ(got, "piped");
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+  std::filesystem::create_directory(dir.Path() / "folder");
+  EXPECT_FALSE(WriteFileAtomically(dir.File("folder"), Bytes("x")));
+  EXPECT_EQ(LastFileError(), "is a directory");
+  std::filesystem::create_directory_symlink("folder", dir.Path() / "folder-link");
+  EXPECT_FALSE(WriteFileAtomically(dir.File("folder-link"), Bytes("x")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "folder"));
+}
+
+// An output that is not committed leaves the old file as it was and nothing beside it.
+TEST(Files, AnOutputDroppedBeforeItsCommitLeavesTheOldFile) {
+  TScratchDir dir;
+  const std::string target = dir.File("out.pdf");
+  ASSERT_TRUE(WriteFileAtomically(target, Bytes("old")));
+  {
+    const auto output = TOutputFile::Create(target);
+    ASSERT_TRUE(output);
+    ASSERT_TRUE(output->Write(Bytes("half")));
+  }
+  EXPECT_EQ(*ReadWholeFile(target, 100), Bytes("old"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    ++entries;
+  EXPECT_EQ(entries, 1);
 }
 
 TEST(Files, AtomicWriteKeepsThePermissionsOfTheFileItReplaces) {

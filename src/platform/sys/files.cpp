@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -169,10 +171,49 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, st
 
 std::string LastFileError() { return lastFileError; }
 
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (path.empty()) return WriteFailed("no file name");
-  const std::filesystem::path target(path);
-  const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
+namespace {
+
+// The file a path names once its symbolic links are followed, for a target that does not exist yet (a
+// dangling link names the file it would be); the path itself when it is no link.
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string link(std::size_t(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0) return path;
+    link.resize(std::size_t(n));
+    const std::filesystem::path from(path);
+    path = link.front() == '/' ? link : (from.parent_path() / link).string();
+  }
+  return path;
+}
+
+} // namespace
+
+std::unique_ptr<TOutputFile> TOutputFile::Create(const std::string& path) {
+  if (path.empty()) return FailWith("no file name");
+  std::string target = path;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return FailWith("is a directory");
+    if (!S_ISREG(info.st_mode)) {
+      // A device or FIFO takes the bytes as they come (-o /dev/stdout); it is never replaced.
+      const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (descriptor < 0) return FailWith(errno == ENXIO ? "is a socket" : std::strerror(errno));
+      return std::unique_ptr<TOutputFile>(new TOutputFile(descriptor, path, {}));
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return FailWith(std::strerror(errno));
+    target = resolved;
+    std::free(resolved);
+  } else if (errno == ENOENT) {
+    target = FollowLinks(path);
+  } else {
+    return FailWith(std::strerror(errno));
+  }
+  const std::filesystem::path targetPath(target);
+  const std::filesystem::path directory = targetPath.has_parent_path() ? targetPath.parent_path() : ".";
   // A short temporary name of its own, so that a target whose name has the longest length the file system
   // accepts can still be written.
   std::random_device random;
@@ -185,22 +226,50 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0 && errno != EEXIST) break;
   }
-  if (descriptor < 0) return WriteFailed(std::strerror(errno));
+  if (descriptor < 0) return FailWith(std::strerror(errno));
   // A replaced file keeps its permissions, as it would when written in place.
   struct stat old {};
-  const bool kept =
-      ::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || ::fchmod(descriptor, old.st_mode & 07777) == 0;
-  const bool written = kept && WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-  int error = errno;
-  const bool closed = ::close(descriptor) == 0;
-  if (written && !closed) error = errno;
-  const bool renamed = written && closed && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (written && closed && !renamed) error = errno;
-  if (!renamed) {
+  if (::stat(target.c_str(), &old) == 0 && ::fchmod(descriptor, old.st_mode & 07777) != 0) {
+    const int error = errno;
+    ::close(descriptor);
     ::unlink(temporary.c_str());
-    return WriteFailed(std::strerror(error));
+    return FailWith(std::strerror(error));
   }
+  return std::unique_ptr<TOutputFile>(new TOutputFile(descriptor, target, temporary));
+}
+
+TOutputFile::TOutputFile(int descriptor, std::string target, std::string temporary)
+    : descriptor_(descriptor), target_(std::move(target)), temporary_(std::move(temporary)) {}
+
+TOutputFile::~TOutputFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool TOutputFile::Write(std::span<const std::uint8_t> bytes) {
+  if (descriptor_ < 0) return WriteFailed("the file is closed");
+  if (!WriteAll(descriptor_, bytes)) return WriteFailed(std::strerror(errno));
   return true;
+}
+
+bool TOutputFile::Commit() {
+  if (descriptor_ < 0) return WriteFailed("the file is closed");
+  const bool replacing = !temporary_.empty();
+  const bool synced = !replacing || ::fsync(descriptor_) == 0;
+  int error = errno;
+  const bool closed = ::close(descriptor_) == 0;
+  descriptor_ = -1;
+  if (synced && !closed) error = errno;
+  if (!synced || !closed) return WriteFailed(std::strerror(error));
+  if (!replacing) return true;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return WriteFailed(std::strerror(errno));
+  temporary_.clear();
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const std::unique_ptr<TOutputFile> file = TOutputFile::Create(path);
+  return file && file->Write(bytes) && file->Commit();
 }
 
 // A text file is read whole: the program's text files are small, and a larger one is refused.

@@ -29,14 +29,40 @@ void SetDataLanguageFolder(std::string dataDirectory, std::string folder);
 // The whole file (at most `maxBytes`; a larger file gives none), or none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t maxBytes);
 
-// Why the last TReadOnlyFile::Open, ReadWholeFile, TTextFile::Open or WriteFileAtomically of this thread failed, as a
-// short text for a message: "no such file", "not a regular file", "larger than 4096 bytes", or the system's own reason
+// Why the last TReadOnlyFile::Open, ReadWholeFile, TTextFile::Open, TOutputFile call or WriteFileAtomically of this
+// thread failed, as a short text for a message: "no such file", "not a regular file", "larger than 4096 bytes", or the
+// system's own reason
 // ("Permission denied").
 std::string LastFileError();
 
-// Writes `bytes` to a temporary file in the target's directory, flushes it to disk and renames it over
-// the target. On any failure the temporary file is removed and the target is left as it was (LastFileError
-// says why).
+// An output file being written. A regular file (or one that does not exist yet) is written under a
+// temporary name in its directory and renamed over it by Commit, so the old file stays whole until the new
+// one is complete; a symbolic link is followed and the file it names is the one replaced (the link stays).
+// A device or FIFO is written directly (-o /dev/stdout). A directory or socket is refused.
+class TOutputFile {
+public:
+  // Null when the target cannot be written (LastFileError says why).
+  static std::unique_ptr<TOutputFile> Create(const std::string& path);
+  TOutputFile(const TOutputFile&) = delete;
+  TOutputFile& operator=(const TOutputFile&) = delete;
+  // Without a Commit the temporary file is removed and the target is left as it was.
+  ~TOutputFile();
+
+  int Descriptor() const { return descriptor_; }
+  bool Write(std::span<const std::uint8_t> bytes);
+  // Flushes the file to disk and puts it in the target's place; false (LastFileError says why) leaves the
+  // target as it was.
+  bool Commit();
+
+private:
+  TOutputFile(int descriptor, std::string target, std::string temporary);
+  int descriptor_;
+  std::string target_;
+  std::string temporary_; // empty: the target itself is written
+};
+
+// `bytes` as the whole content of the output file at `path` (TOutputFile: written, flushed, then put in
+// place). On any failure the target is left as it was (LastFileError says why).
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // A file opened read-only by data path, read at explicit offsets.
