@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake g++ clang ninja-build pkg-config clang-format
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
-  libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libstorm-dev
+  libsndfile1-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libstorm-dev
   fonts-paratype fonts-liberation fontconfig
   xvfb xauth xclip xdotool x11-utils desktop-file-utils
   imagemagick # tests only: pictures as today's editors write them, for likoton-kit archive pack

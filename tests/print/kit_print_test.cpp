@@ -1,5 +1,8 @@
 // @file likoton-kit print: portraits of the demo kit into a PDF file, one page each, each at the page's
 // rectangle as the program places it; without a printer a clear refusal.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +106,126 @@ TEST(KitPrint, PortraitsGoIntoAPdfOnePageEachAtTheRectangleOfThePage) {
     EXPECT_LE(wrong, checked / 100) << "page " << i + 1 << ": " << wrong << " of " << checked << " pixels differ";
   }
   EXPECT_TRUE(QImage(dir.filePath(QStringLiteral("page-3.png"))).isNull()) << "one page per portrait";
+}
+
+bool HaveTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+
+QImage Rgb(const QString& path) { return QImage(path).convertToFormat(QImage::Format_RGB32); }
+
+// The page carries the portrait losslessly: the picture embedded in the PDF is the renderer's, pixel for
+// pixel, and no JPEG is in it.
+TEST(KitPrint, ThePdfCarriesTheRenderedPortraitPixelForPixel) {
+  if (!HaveTool("pdfimages")) {
+    if (InCi()) FAIL() << "pdfimages is not installed";
+    GTEST_SKIP() << "pdfimages is not installed";
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString kit = QStringLiteral(LIKOTON_KIT_DIR);
+  const QString portrait = kit + QStringLiteral("/collag/v00003.por");
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString rendered = dir.filePath(QStringLiteral("rendered.png")), pdf = dir.filePath(QStringLiteral("p.pdf"));
+  const TToolRun render = RunKitTool(
+      {QStringLiteral("render"), portrait, QStringLiteral("--kit"), kit, QStringLiteral("-o"), rendered}, environment);
+  ASSERT_EQ(render.exitCode, 0) << render.errors;
+  const TToolRun print = RunKitTool(
+      {QStringLiteral("print"), portrait, QStringLiteral("--kit"), kit, QStringLiteral("-o"), pdf}, environment);
+  ASSERT_EQ(print.exitCode, 0) << print.errors;
+
+  QProcess list;
+  list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+  ASSERT_TRUE(list.waitForFinished(30000));
+  const QString listing = QString::fromLocal8Bit(list.readAllStandardOutput());
+  EXPECT_FALSE(listing.contains(QStringLiteral("jpeg"))) << listing.toStdString();
+  QProcess extract;
+  extract.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("embedded"))});
+  ASSERT_TRUE(extract.waitForFinished(30000));
+  ASSERT_EQ(extract.exitCode(), 0) << extract.readAllStandardError().toStdString();
+  const QImage embedded = Rgb(dir.filePath(QStringLiteral("embedded-000.png")));
+  const QImage expected = Rgb(rendered);
+  ASSERT_EQ(embedded.size(), QSize(CanvasWidth, CanvasHeight)) << listing.toStdString();
+  int differing = 0;
+  for (int y = 0; y < CanvasHeight; ++y)
+    for (int x = 0; x < CanvasWidth; ++x)
+      differing += embedded.pixel(x, y) != expected.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
+// A print that cannot be completed is an error and leaves the old file as it was: onto a directory, a
+// portrait whose drawings the kit lacks. A link is followed and the file it names replaced.
+TEST(KitPrint, AFailedPrintSaysSoAndKeepsTheOldFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString kit = QStringLiteral(LIKOTON_KIT_DIR);
+  const QString portrait = kit + QStringLiteral("/collag/v00001.por");
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+  const TToolRun onDirectory = RunKitTool({QStringLiteral("print"), portrait, QStringLiteral("--kit"), kit,
+                                           QStringLiteral("-o"), dir.filePath(QStringLiteral("folder"))},
+                                          environment);
+  EXPECT_EQ(onDirectory.exitCode, 2);
+  EXPECT_NE(onDirectory.errors.find("is a directory"), std::string::npos) << onDirectory.errors;
+  EXPECT_EQ(onDirectory.errors.find("printed"), std::string::npos) << onDirectory.errors;
+
+  // A kit with its palette and none of the drawings.
+  const QString bare = dir.filePath(QStringLiteral("bare"));
+  ASSERT_TRUE(QDir().mkpath(bare + QStringLiteral("/interfac")));
+  ASSERT_TRUE(
+      QFile::copy(kit + QStringLiteral("/interfac/caption.bmp"), bare + QStringLiteral("/interfac/caption.bmp")));
+  const QString old = dir.filePath(QStringLiteral("old.pdf"));
+  {
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the old print");
+  }
+  const TToolRun lacking = RunKitTool(
+      {QStringLiteral("print"), portrait, QStringLiteral("--kit"), bare, QStringLiteral("-o"), old}, environment);
+  EXPECT_EQ(lacking.exitCode, 2);
+  EXPECT_NE(lacking.errors.find("cannot be loaded"), std::string::npos) << lacking.errors;
+  QFile kept(old);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("the old print"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "a temporary file was left";
+
+  const QString link = dir.filePath(QStringLiteral("link.pdf"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("old.pdf"), link));
+  const TToolRun linked = RunKitTool(
+      {QStringLiteral("print"), portrait, QStringLiteral("--kit"), kit, QStringLiteral("-o"), link}, environment);
+  EXPECT_EQ(linked.exitCode, 0) << linked.errors;
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  QFile replaced(old);
+  ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(replaced.readAll().startsWith("%PDF"));
+}
+
+// On a full disk (a small file system of its own, as root) the print fails and the old file stays.
+TEST(KitPrint, OnAFullDiskThePrintFailsAndTheOldFileStays) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string disk = dir.filePath(QStringLiteral("disk")).toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(disk)));
+  if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "needs root to mount a small tmpfs";
+  const QString old = QString::fromStdString(disk) + QStringLiteral("/old.pdf");
+  {
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the old print");
+  }
+  const QString kit = QStringLiteral(LIKOTON_KIT_DIR);
+  QStringList arguments{QStringLiteral("print")};
+  for (int i = 0; i < 40; ++i)
+    arguments << kit + QStringLiteral("/collag/v%1.por").arg(i % 9 + 1, 5, 10, QLatin1Char('0'));
+  arguments << QStringLiteral("--kit") << kit << QStringLiteral("-o") << old;
+  const TToolRun run = RunKitTool(arguments, QProcessEnvironment::systemEnvironment());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("No space left on device"), std::string::npos) << run.errors;
+  QFile kept(old);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("the old print"));
+  EXPECT_EQ(QDir(QString::fromStdString(disk)).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  ::umount(disk.c_str());
 }
 
 TEST(KitPrint, WithoutADefaultPrinterOrFileItSaysSoAndPrintsNothing) {

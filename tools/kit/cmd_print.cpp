@@ -6,9 +6,12 @@
 #include "editor/portrait_render.h"
 #include "help/print.h"
 #include "images/bmpfile.h"
+#include "platform/sys/files.h"
 #include "platform/sys/printer.h"
 #include "shell/startup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,23 +59,22 @@ int Print(const std::vector<std::string>& args) {
   }
   if (portraits.empty() || (queue && output)) return KitError(std::string("usage: ") + Usage);
 
-  // Every portrait is read and composed before anything goes to the printer.
+  // Every portrait is read before anything goes to the printer; each is composed as its page is made, so
+  // the job holds one page at a time.
+  std::vector<std::vector<std::uint8_t>> files;
+  for (const std::string& portrait : portraits) {
+    auto file = ReadPortraitBytes(portrait);
+    if (!file) return KitError("'" + portrait + "': cannot be read: " + LastFileError());
+    if (file->size() < PortraitMagicBytes || !std::equal(file->begin(), file->begin() + 4, "POR1"))
+      return KitError("'" + portrait + "': not a portrait file (it does not start with \"POR1\")");
+    files.push_back(std::move(*file));
+  }
   const std::string kitDir = KitDirectory(kit);
   const std::string archivePath = kitDir + std::string(ArchiveFileName);
   const bool archived = ResolveDataPath(archivePath).has_value();
   const TPalette palette = LoadKitPalette(kitDir, archived ? archivePath : std::string());
   if (!palette) return KitError("no kit at '" + kitDir + "' (neither interfac/caption.bmp nor lkt.img)");
   TDrawingSource drawings(kitDir, palette, archived ? archivePath : std::string());
-  std::vector<TDibBlock> pictures;
-  for (const std::string& portrait : portraits) {
-    const auto file = ReadPortraitBytes(portrait);
-    if (!file) return KitError("'" + portrait + "': cannot be read");
-    const auto composed = RenderPortrait(*file, drawings);
-    if (!composed) return KitError("'" + portrait + "': not a portrait file (it does not start with \"POR1\")");
-    auto block = BlockFromDeviceBitmap(*composed, BI_RGB, 8, palette);
-    if (!block) return KitError("the display could not convert '" + portrait + "'");
-    pictures.push_back(std::move(*block));
-  }
 
   const auto application = KitGuiApplication();
   TPrinterChoice choice;
@@ -87,17 +89,36 @@ int Print(const std::vector<std::string>& args) {
   }
   const TRect page = PrintDestination(CanvasWidth, CanvasHeight, TScreenDC(), *printer);
   const std::string destination = output ? *output : queue ? *queue : DefaultPrinterName();
-  if (printer->StartDoc("Likoton") <= 0) return KitError("the print service refused the job");
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    const TDibBlock& p = pictures[i];
+  const auto refused = [&](const std::string& what) {
+    const std::string problem = printer->Problem();
+    return KitError(what + (problem.empty() ? std::string() : ": " + problem));
+  };
+  if (printer->StartDoc("Likoton") <= 0) return refused("the print service refused the job");
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::vector<std::string> missing;
+    const auto composed = RenderPortrait(files[i], drawings, &missing);
+    // A part left blank is not the portrait: the job is dropped, so nothing of it is printed.
+    for (const std::string& drawing : missing)
+      std::fprintf(stderr, "likoton-kit: print: the drawing %s cannot be loaded\n", drawing.c_str());
+    if (!missing.empty()) {
+      printer->AbortDoc();
+      return KitError("'" + portraits[i] + "': " + std::to_string(missing.size()) +
+                      " of the portrait's drawings cannot be loaded from '" + kitDir + "'; nothing was printed");
+    }
+    const auto block = composed ? BlockFromDeviceBitmap(*composed, BI_RGB, 8, palette) : std::nullopt;
+    if (!block) {
+      printer->AbortDoc();
+      return KitError("the display could not convert '" + portraits[i] + "'");
+    }
+    const TDibBlock& p = *block;
     printer->StretchDIBits(page.left, page.top, page.Width(), page.Height(), 0, 0, p.header.biWidth, p.header.biHeight,
                            p.pixels.data(), p.pixels.size(), p.header, p.colors.data(), p.colors.size(), DIB_RGB_COLORS,
                            SRCCOPY);
-    if (printer->EndPage() <= 0) return KitError("the print service refused the job");
-    std::fprintf(stderr, "likoton-kit: page %zu of %zu: %s\n", i + 1, pictures.size(), portraits[i].c_str());
+    if (printer->EndPage() <= 0) return refused("the print service refused the job");
+    std::fprintf(stderr, "likoton-kit: page %zu of %zu: %s\n", i + 1, files.size(), portraits[i].c_str());
   }
-  if (printer->EndDoc() <= 0) return KitError("the print service refused the job for '" + destination + "'");
-  std::fprintf(stderr, "likoton-kit: printed %zu page(s) on %s\n", pictures.size(), destination.c_str());
+  if (printer->EndDoc() <= 0) return refused("the print service refused the job for '" + destination + "'");
+  std::fprintf(stderr, "likoton-kit: printed %zu page(s) on %s\n", files.size(), destination.c_str());
   return 0;
 }
 

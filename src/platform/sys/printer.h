@@ -2,9 +2,9 @@
 // Support), the print job escapes and the transfer of device-independent bitmaps to the page.
 //
 // A printer DC has the printer's own capabilities. The job runs as under Windows 3.1: SETABORTPROC,
-// STARTDOC, the page (NEXTBAND where the device bands, else the drawing and NEWFRAME), ENDDOC. The
-// page is kept until ENDDOC hands the document to the print service, so an aborted document (the
-// abort procedure answered FALSE, or ABORTDOC) never reaches it: nothing of it is printed.
+// STARTDOC, the page (NEXTBAND where the device bands, else the drawing and NEWFRAME), ENDDOC. Each
+// finished page is written out at once; ENDDOC hands the document to the print service, so an aborted
+// document (the abort procedure answered FALSE, or ABORTDOC) never reaches it: nothing of it is printed.
 #pragma once
 
 #include "platform/gdi/gdi.h"
@@ -66,7 +66,9 @@ struct TPrintedDocument {
   std::vector<TPrintedPage> pages;
 };
 
-// What a printer DC prints on: its capabilities and the finished document.
+// What a printer DC prints on: its capabilities, and the document as it is made. Each page goes to the
+// device as soon as it is complete, so a job holds one page at a time whatever its length; the print
+// service is handed the document only at its end, so an abandoned one never reaches it.
 class TPrinterDevice {
 public:
   virtual ~TPrinterDevice() = default;
@@ -75,8 +77,16 @@ public:
   virtual int BandHeight() const { return 0; }
   // Called while the device works (before each band and at each NEWFRAME), before the abort procedure.
   virtual void Working() {}
-  // The document is complete (ENDDOC): print it. False when the print service refused it.
-  virtual bool Print(const TPrintedDocument& document) = 0;
+  // STARTDOC: a document begins. False when it cannot (Problem says why).
+  virtual bool Begin(const std::string& documentName) = 0;
+  // A page is complete. False when it cannot be kept (Problem says why).
+  virtual bool AddPage(const TPrintedPage& page) = 0;
+  // ENDDOC: the document is complete: print it. False when the print service refused it.
+  virtual bool Finish() = 0;
+  // The document is dropped (aborted, failed, or its DC deleted): nothing of it is printed.
+  virtual void Abandon() = 0;
+  // Why the last Begin, AddPage or Finish failed, for a message; empty when it does not say.
+  virtual std::string Problem() const { return {}; }
   // An escape was sent, with its result (the virtual printer records them).
   virtual void Escaped(int /*escape*/, int /*result*/) {}
 };
@@ -99,6 +109,9 @@ public:
   int EndDoc();                                // ENDDOC: the document goes to the print service
   int AbortDoc();                              // ABORTDOC: the document is dropped
   bool Aborted() const { return job_ == TJob::Aborted; }
+  // Why the last escape that failed did, for a message ("cannot write 'out.pdf': is a directory"); empty
+  // when the device does not say.
+  std::string Problem() const { return device_->Problem(); }
 
   // The DIB is an 8-bit BI_RGB bitmap, rows bottom-up, with `colorCount` colours (DIB_RGB_COLORS);
   // `bits` holds `bitsSize` bytes of its rows, from row `startScan` on (counted from the bottom).
@@ -122,6 +135,7 @@ private:
   bool GoOn(int code); // asks the abort procedure; false aborts the job
   void Drop();
   TPrintedPage& Page();
+  bool FinishPage(); // the open page goes to the device; false drops the job
   int Transfer(const TRect& destination, int sx, int sy, int sw, int sh, int startScan, int numScans, const BYTE* bits,
                std::size_t bitsSize, const BITMAPINFOHEADER& header, const RGBQUAD* colors, std::size_t colorCount,
                UINT usage);
@@ -130,7 +144,7 @@ private:
   std::unique_ptr<TPrinterDevice> device_;
   ABORTPROC abortProc_ = nullptr;
   TJob job_ = TJob::Idle;
-  TPrintedDocument document_;
+  TPrintedPage page_;
   bool pageOpen_ = false;
   int nextBandTop_ = 0;
 };

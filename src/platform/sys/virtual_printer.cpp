@@ -3,6 +3,11 @@
 
 #include "platform/sys/printer_internal.h"
 
+#include "platform/sys/files.h"
+
+#include <QBuffer>
+#include <QImage>
+
 #include <algorithm>
 
 class TVirtualPrinterDevice : public TPrinterDevice {
@@ -36,14 +41,25 @@ public:
   void Working() override {
     if (printer_.whileWorking) printer_.whileWorking();
   }
-  bool Print(const TPrintedDocument& document) override {
-    printer_.printed_.push_back(document);
+  bool Begin(const std::string& documentName) override {
+    document_ = TPrintedDocument{documentName, {}};
     return true;
   }
+  bool AddPage(const TPrintedPage& page) override {
+    document_.pages.push_back(page);
+    return true;
+  }
+  bool Finish() override {
+    printer_.printed_.push_back(std::move(document_));
+    document_ = {};
+    return true;
+  }
+  void Abandon() override { document_ = {}; }
   void Escaped(int escape, int result) override { printer_.escapes_.emplace_back(escape, result); }
 
 private:
   TVirtualPrinter& printer_;
+  TPrintedDocument document_;
 };
 
 TVirtualPrinter::TVirtualPrinter(const TVirtualPrinterSetup& setup) : setup_(setup) {
@@ -58,4 +74,29 @@ TVirtualPrinter::~TVirtualPrinter() { SetDefaultPrinterOverride(nullptr); }
 
 bool TVirtualPrinter::Sent(int escape) const {
   return std::any_of(escapes_.begin(), escapes_.end(), [escape](const auto& e) { return e.first == escape; });
+}
+
+bool TVirtualPrinter::SaveLastPage(const std::string& pngPath) const {
+  const TPrintedPage* last = nullptr;
+  for (const TPrintedDocument& document : printed_)
+    if (!document.pages.empty()) last = &document.pages.back();
+  if (!last) return false;
+  QImage image(setup_.horzRes, setup_.vertRes, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (const TPrintedBlock& block : last->blocks) {
+    const TRect area = block.destination.Intersect({0, 0, setup_.horzRes, setup_.vertRes});
+    for (int y = area.top; y < area.bottom; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = area.left; x < area.right; ++x) {
+        const COLORREF c = block.PixelAt(x, y);
+        row[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+      }
+    }
+  }
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return false;
+  return WriteFileAtomically(
+      pngPath, std::span(reinterpret_cast<const std::uint8_t*>(encoded.constData()), std::size_t(encoded.size())));
 }

@@ -5,6 +5,7 @@
 #include "platform/sys/printer.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
   const std::vector<std::pair<int, int>>& Escapes() const { return escapes_; }
   bool Sent(int escape) const; // the escape was sent at least once
   const std::vector<TPrintedDocument>& Printed() const { return printed_; }
+  // The last page that reached the printer, as a PNG picture of the whole page (device pixels, white
+  // paper). False when no page has been printed or the file cannot be written.
+  bool SaveLastPage(const std::string& pngPath) const;
 
 private:
   friend class TVirtualPrinterDevice;
