@@ -1,5 +1,5 @@
-// @file Portrait printing: the screen copy, the destination rectangle, the job with its escapes, bands
-// and abort procedure, and the progress box.
+// @file Portrait printing: the picture in the screen's colours, the destination rectangle, the job with its escapes,
+// bands and abort procedure, and the progress box.
 #include "help/print.h"
 
 #include "images/bmpfile.h"
@@ -95,29 +95,12 @@ std::unique_ptr<TPrintDC> DefaultPrinterDC() {
   return std::move(pd.hDC);
 }
 
-TBitmap GrabScreenBitmap(TRect r) {
-  if (r.IsEmpty()) return {};
-  TScreenDC screen;
-  TMemoryDC memory(screen);
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, screen.GetDeviceCaps(HORZRES));
-  r.bottom = std::min(r.bottom, screen.GetDeviceCaps(VERTRES));
-  TBitmap bitmap = CreateCompatibleBitmap(screen, r.Width(), r.Height());
-  if (!bitmap) return {};
-  const TBitmap previous = memory.SelectObject(bitmap);
-  memory.BitBlt(0, 0, r.Width(), r.Height(), screen, r.left, r.top, SRCCOPY);
-  memory.SelectObject(previous);
-  return bitmap;
-}
-
-// The screen rectangle as a packed 8-bit bitmap: the system palette's indices and colours.
-std::optional<TDibBlock> GrabScreenBlock(const TRect& r) {
-  TBitmap bitmap = GrabScreenBitmap(r);
-  if (!bitmap) return std::nullopt;
+// The picture as a packed 8-bit bitmap: the system palette's indices and colours, the colours the
+// screen shows it in.
+std::optional<TDibBlock> PictureBlock(const TBitmap& picture) {
+  if (!picture || picture.Width() <= 0 || picture.Height() <= 0) return std::nullopt;
   TPalette palette = MakeSystemMirrorPalette();
-  std::optional<TDibBlock> block = BlockFromDeviceBitmap(bitmap, BI_RGB, 8, palette);
-  DeleteObject(bitmap);
+  std::optional<TDibBlock> block = BlockFromDeviceBitmap(picture, BI_RGB, 8, palette);
   DeleteObject(palette);
   return block;
 }
@@ -205,20 +188,16 @@ TRect PrintDestination(int width, int height, const TDC& screen, const TDC& prin
   return r;
 }
 
-void PrintPortrait(HWND window, HINSTANCE instance, int left, int top, int right, int bottom,
-                   std::string_view documentName) {
+void PrintPortrait(HWND window, HINSTANCE instance, const TBitmap& picture, std::string_view documentName) {
   PrintState.documentName = std::string(documentName);
   PrintState.instance = instance;
   PrintState.owner = window;
   if (!window) return;
   std::unique_ptr<TPrintDC> printer = DefaultPrinterDC();
   if (!printer) return;
-  TRect windowRect;
-  GetWindowRect(window, windowRect);
-  const TRect area = TRect{left, top, right, bottom}.Offset(windowRect.left, windowRect.top);
-  const std::optional<TDibBlock> block = GrabScreenBlock(area);
+  const std::optional<TDibBlock> block = PictureBlock(picture);
   if (!block) return;
-  const TRect destination = PrintDestination(right - left, bottom - top, TScreenDC(), *printer);
+  const TRect destination = PrintDestination(picture.Width(), picture.Height(), TScreenDC(), *printer);
   EnableWindow(window, false);
   RunPrintJob(*printer, &*block, destination, true);
 }

@@ -140,7 +140,8 @@ LRESULT TMyFrameWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     break;
   case 'k':
     if (state == 1 && canvasReady) {
-      PrintPortrait(CanvasWindowHandle, ProgramModule, 0, 0, 272, 345, "Likoton");
+      // The portrait the canvas shows, whatever window covers it on the screen.
+      PrintPortrait(CanvasWindowHandle, ProgramModule, canvas_->ComposedImage(), "Likoton");
       SetButtonOff(code);
     }
     break;

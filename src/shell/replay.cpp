@@ -4,6 +4,7 @@
 #include "platform/gdi/cp1251.h"
 #include "platform/sys/dialogs.h"
 #include "platform/sys/files.h"
+#include "platform/sys/virtual_printer.h"
 #include "platform/win/virtual_display.h"
 
 #include <charconv>
@@ -177,12 +178,13 @@ std::string ParseEvent(std::string_view line, const std::vector<std::string_view
         }
     return "'answer' takes yes, no, ok or cancel";
   }
-  if (verb == "file" || verb == "shot") {
-    const bool shot = verb == "shot";
-    event.verb = shot ? TReplayEvent::Shot : TReplayEvent::File;
+  if (verb == "file" || verb == "shot" || verb == "printed") {
+    const bool file = verb == "file";
+    event.verb = file ? TReplayEvent::File : verb == "shot" ? TReplayEvent::Shot : TReplayEvent::Printed;
     const std::string_view path = arguments ? RestAfterTwoWords(line, words) : std::string_view();
-    if (path.empty()) return shot ? "'shot' takes the PNG file to write" : "'file' takes a path or cancel";
-    if (!shot && path == "cancel") return {};
+    if (path.empty())
+      return file ? "'file' takes a path or cancel" : "'" + std::string(verb) + "' takes the PNG file to write";
+    if (file && path == "cancel") return {};
     event.path = Absolute(path, baseDir);
     return {};
   }
@@ -235,7 +237,8 @@ bool ProgramEnded(HWND mainWindow) {
   return !IsWindow(mainWindow) || PeekMessage(quit, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE);
 }
 
-void Play(TVirtualDisplay& display, HWND mainWindow, const TReplayEvent& event, std::string& failure) {
+void Play(TVirtualDisplay& display, const TVirtualPrinter& printer, HWND mainWindow, const TReplayEvent& event,
+          std::string& failure) {
   const TMouseButton button = event.right ? TMouseButton::Right : TMouseButton::Left;
   switch (event.verb) {
   case TReplayEvent::Move:
@@ -272,6 +275,13 @@ void Play(TVirtualDisplay& display, HWND mainWindow, const TReplayEvent& event, 
     break;
   case TReplayEvent::Shot:
     if (!display.SaveScreen(*event.path)) failure = "cannot write " + *event.path;
+    break;
+  case TReplayEvent::Printed:
+    if (printer.Printed().empty()) {
+      failure = "nothing has been printed";
+    } else if (!printer.SaveLastPage(*event.path)) {
+      failure = "cannot write " + *event.path;
+    }
     break;
   case TReplayEvent::Activate:
   case TReplayEvent::Deactivate:
@@ -328,6 +338,10 @@ std::optional<TReplayScript> LoadReplay(const std::string& path, const std::stri
 int RunReplay(const TReplayScript& script, const TApplicationFactory& makeApplication, std::string& message) {
   TVirtualDisplay display(ReplayScreenWidth, ReplayScreenHeight);
   display.RequireAnswers(true);
+  // A run apart from the machine prints on a printer of its own, never on a real queue.
+  TVirtualPrinterSetup printerSetup;
+  printerSetup.bandHeight = ReplayPrinterBandHeight;
+  TVirtualPrinter printer(printerSetup);
   struct TRunning {
     TRunning() { g_running = true; }
     ~TRunning() { g_running = false; }
@@ -353,7 +367,7 @@ int RunReplay(const TReplayScript& script, const TApplicationFactory& makeApplic
       display.Advance(std::int32_t(event->time - display.Now()) > 0 ? event->time - display.Now() : 0);
       if (ProgramEnded(mainWindow)) break;
       std::string failure;
-      Play(display, mainWindow, *event, failure);
+      Play(display, printer, mainWindow, *event, failure);
       if (!failure.empty()) {
         message = script.fileName + ":" + std::to_string(line) + ": " + failure;
         code = ReplayFailed;

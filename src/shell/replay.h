@@ -14,7 +14,11 @@
 // or digit; the modifiers in any case and order, held while the key goes down and up); answer
 // yes|no|ok|cancel (the answer of the next message box); file PATH|cancel (the answer of the next file
 // dialog); shot OUT.png (the composed 640 x 480 screen in the colours the hardware palette shows);
-// activate; deactivate; close (the system menu's Close). X and Y are screen coordinates.
+// printed OUT.png (the last page the replay's printer received); activate; deactivate; close (the
+// system menu's Close). X and Y are screen coordinates.
+//
+// A replay prints on a printer of its own: 2400 x 3300 device pixels at 300 dpi, in bands of
+// ReplayPrinterBandHeight rows; no print queue of the system is used.
 #pragma once
 
 #include "platform/win/window.h"
@@ -29,15 +33,31 @@
 inline constexpr int ReplayScreenWidth = 640;
 inline constexpr int ReplayScreenHeight = 480;
 inline constexpr DWORD ReplayDoubleClickGap = 50; // ms between the two clicks of dblclick
+inline constexpr int ReplayPrinterBandHeight = 300;
 
 // Exit codes of a replay.
 inline constexpr int ReplayDone = 0;       // the last line ran, or the program ended
-inline constexpr int ReplayFailed = 1;     // the program opened no main window, or a shot was not written
+inline constexpr int ReplayFailed = 1;     // no main window; a shot or printed page was not written
 inline constexpr int ReplayMalformed = 2;  // the file is malformed or cannot be read; nothing ran
 inline constexpr int ReplayUnanswered = 3; // a dialog opened with no answer queued
 
 struct TReplayEvent {
-  enum Verb { Move, Down, Up, Click, DoubleClick, Wheel, Key, Answer, File, Shot, Activate, Deactivate, Close };
+  enum Verb {
+    Move,
+    Down,
+    Up,
+    Click,
+    DoubleClick,
+    Wheel,
+    Key,
+    Answer,
+    File,
+    Shot,
+    Printed,
+    Activate,
+    Deactivate,
+    Close
+  };
   Verb verb = Move;
   DWORD time = 0;
   int line = 0;                    // in the file, from 1
@@ -47,7 +67,7 @@ struct TReplayEvent {
   WPARAM modifiers = 0;            // key: MK_SHIFT and MK_CONTROL held with it
   int wheel = 0;                   // wheel: the distance, WHEEL_DELTA a notch away from the user
   int answer = 0;                  // answer: IDYES, IDNO, IDOK or IDCANCEL
-  std::optional<std::string> path; // file: the chosen file (none: cancel); shot: the PNG to write
+  std::optional<std::string> path; // file: the chosen file (none: cancel); shot, printed: the PNG to write
 };
 
 struct TReplayScript {
@@ -55,7 +75,7 @@ struct TReplayScript {
   std::vector<TReplayEvent> events;
 };
 
-// Reads a replay file. Relative paths of `file` and `shot` are taken from `baseDir` (the directory the
+// Reads a replay file. Relative paths of `file`, `shot` and `printed` are taken from `baseDir` (the directory the
 // program was started in: start-up later changes the current directory). On a malformed line, or a
 // file that cannot be read, returns none with `error` set to "FILE:LINE: message" (or "FILE: message").
 std::optional<TReplayScript> ParseReplay(std::string_view text, const std::string& fileName, const std::string& baseDir,

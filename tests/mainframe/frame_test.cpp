@@ -303,6 +303,27 @@ TEST_F(TFrameTest, ThePrintButtonPrintsOnePageAndGoesOff) {
   EXPECT_EQ(Button(7).State(), 0);
 }
 
+// The page is the portrait the canvas shows, whatever covers the canvas on the screen: the help screen
+// open over it changes nothing of the page.
+TEST_F(TFrameTest, PrintingWithTheHelpScreenOpenPrintsThePortrait) {
+  TVirtualPrinter printer;
+  ToMenu();
+  Command('r', 1);
+  display.Click(Centre(7)); // Print
+  display.Pump();
+  display.Click(Centre(2)); // Help
+  display.Pump();
+  ASSERT_NE(HelpWindow, 0u);
+  display.Click(Centre(7));
+  display.Pump();
+  ASSERT_NE(HelpWindow, 0u);
+  ASSERT_EQ(printer.Printed().size(), 2u);
+  const TPrintedBlock& alone = printer.Printed()[0].pages.at(0).blocks.at(0);
+  const TPrintedBlock& covered = printer.Printed()[1].pages.at(0).blocks.at(0);
+  EXPECT_EQ(covered.destination, alone.destination);
+  EXPECT_TRUE(covered.pixels == alone.pixels) << "the help screen was printed";
+}
+
 TEST_F(TFrameTest, TheMusicButtonWithoutSceneMusicOpenOpensItFromItsStart) {
   ToMenu();
   MusicOn = false;

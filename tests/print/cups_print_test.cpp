@@ -115,7 +115,15 @@ TEST(RealPrinter, ThePortraitLandsOnThePrintedPageAtItsRectangle) {
   const QRect printable = reference.pageLayout().paintRectPixels(reference.resolution());
   pd.hDC.reset();
 
-  PrintPortrait(canvas.GetHandle(), 1, 0, 0, CanvasWidth, CanvasHeight, "Likoton");
+  // The canvas's picture, as the canvas paints it.
+  TScreenDC screen;
+  TMemoryDC memory(screen);
+  TBitmap picture = CreateCompatibleBitmap(screen, CanvasWidth, CanvasHeight);
+  const TBitmap previous = memory.SelectObject(picture);
+  canvas.Paint(memory, true, {0, 0, CanvasWidth, CanvasHeight});
+  memory.SelectObject(previous);
+  PrintPortrait(canvas.GetHandle(), 1, picture, "Likoton");
+  DeleteObject(picture);
 
   const QByteArray pdf = WaitForPdf(QString::fromLocal8Bit(output), 30000);
   ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF file to " << output;
@@ -164,6 +172,31 @@ TEST(RealPrinter, ThePortraitLandsOnThePrintedPageAtItsRectangle) {
     EXPECT_TRUE(Near(page.pixel(at.toPoint()), RGB(e.peRed, e.peGreen, e.peBlue)))
         << "at " << p.x << "," << p.y << ": " << std::hex << page.pixel(at.toPoint());
   }
+
+  // The picture reaches the queue losslessly: the PDF's image is the canvas, pixel for pixel, no JPEG.
+  if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) {
+    if (InCi()) FAIL() << "pdfimages is not installed";
+    return;
+  }
+  QProcess list;
+  list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfFile.fileName()});
+  ASSERT_TRUE(list.waitForFinished(30000));
+  const std::string listing = list.readAllStandardOutput().toStdString();
+  EXPECT_EQ(listing.find("jpeg"), std::string::npos) << listing;
+  QProcess extract;
+  extract.start(QStringLiteral("pdfimages"),
+                {QStringLiteral("-png"), pdfFile.fileName(), dir.filePath(QStringLiteral("embedded"))});
+  ASSERT_TRUE(extract.waitForFinished(30000));
+  const QImage embedded =
+      QImage(dir.filePath(QStringLiteral("embedded-000.png"))).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(embedded.size(), QSize(CanvasWidth, CanvasHeight)) << listing;
+  int differing = 0;
+  for (int y = 0; y < CanvasHeight; ++y)
+    for (int x = 0; x < CanvasWidth; ++x) {
+      const PALETTEENTRY& e = HardwarePalette()[x < 100 ? (y < 150 ? 249 : 250) : (y < 150 ? 252 : 251)];
+      differing += embedded.pixel(x, y) != qRgb(e.peRed, e.peGreen, e.peBlue);
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 } // namespace

@@ -33,12 +33,37 @@ public:
     const PALETTEENTRY& e = HardwarePalette()[IndexAt(x, y)];
     return RGB(e.peRed, e.peGreen, e.peBlue);
   }
-  void Paint(TDC& dc, bool, const TRect&) override {
+  static void PaintQuadrants(TDC& dc) {
     dc.FillRect({0, 0, 100, 150}, TBrush(PALETTEINDEX(249)));
     dc.FillRect({0, 150, 100, CanvasHeight}, TBrush(PALETTEINDEX(250)));
     dc.FillRect({100, 0, CanvasWidth, 150}, TBrush(PALETTEINDEX(252)));
     dc.FillRect({100, 150, CanvasWidth, CanvasHeight}, TBrush(PALETTEINDEX(251)));
   }
+  void Paint(TDC& dc, bool, const TRect&) override { PaintQuadrants(dc); }
+  // The composed portrait: what the canvas shows, as a bitmap of its own.
+  static TBitmap Picture() {
+    TScreenDC screen;
+    TMemoryDC memory(screen);
+    TBitmap picture = CreateCompatibleBitmap(screen, CanvasWidth, CanvasHeight);
+    const TBitmap previous = memory.SelectObject(picture);
+    PaintQuadrants(memory);
+    memory.SelectObject(previous);
+    return picture;
+  }
+};
+
+// A window of one colour, over the canvas.
+class TCover : public TWindow {
+public:
+  TCover() : TWindow(nullptr) {
+    Attr.Style = WS_POPUP | WS_VISIBLE;
+    Attr.X = 0;
+    Attr.Y = 0;
+    Attr.W = 400;
+    Attr.H = 400;
+  }
+  ~TCover() override { Destroy(); }
+  void Paint(TDC& dc, bool, const TRect&) override { dc.FillRect({0, 0, 400, 400}, TBrush(PALETTEINDEX(0))); }
 };
 
 class TFrame : public TWindow {
@@ -86,7 +111,9 @@ struct PrintFixture : ::testing::Test {
       watch.canvasDisabled = !IsWindowEnabled(canvas.GetHandle());
     };
   }
-  void Print() { PrintPortrait(canvas.GetHandle(), 1, 0, 0, CanvasWidth, CanvasHeight, DocumentName); }
+  TBitmap picture = TCanvas::Picture();
+  ~PrintFixture() override { DeleteObject(picture); }
+  void Print() { PrintPortrait(canvas.GetHandle(), 1, picture, DocumentName); }
 };
 
 TEST(PrintDestination, FillsThePageWidthWithMarginsAndKeepsTheScreenProportions) {
@@ -120,7 +147,7 @@ TEST(PrintDestination, ProgressTextIsThreeDigitsAPercentSignAndDone) {
   EXPECT_EQ(ProgressText(5), "  5% done");
 }
 
-TEST_F(PrintFixture, ThePagePrintsTheCanvasAsTheScreenShowsItInTheRectangle) {
+TEST_F(PrintFixture, ThePagePrintsThePortraitInTheScreensColoursInTheRectangle) {
   TVirtualPrinter printer;
   TWatch watch;
   Watch(printer, watch);
@@ -226,10 +253,10 @@ TEST_F(PrintFixture, AbortingFromTheBoxCancelsTheJobWithoutEndingTheDocument) {
   }
 }
 
-TEST_F(PrintFixture, NothingHappensWithoutAWindowWithoutAPrinterOrOffTheScreen) {
+TEST_F(PrintFixture, NothingHappensWithoutAWindowWithoutAPrinterOrWithoutAPicture) {
   {
     TVirtualPrinter printer;
-    PrintPortrait(0, 1, 0, 0, CanvasWidth, CanvasHeight, DocumentName);
+    PrintPortrait(0, 1, picture, DocumentName);
     EXPECT_EQ(printer.DCsMade(), 0);
   }
   {
@@ -245,27 +272,34 @@ TEST_F(PrintFixture, NothingHappensWithoutAWindowWithoutAPrinterOrOffTheScreen) 
   }
   {
     TVirtualPrinter printer;
-    frame.MoveWindow(700, 0, 640, 480);
-    display.Advance(0);
-    Print();
+    PrintPortrait(canvas.GetHandle(), 1, TBitmap(), DocumentName);
     EXPECT_EQ(printer.DCsMade(), 1);
     EXPECT_TRUE(printer.Escapes().empty());
     EXPECT_TRUE(IsWindowEnabled(canvas.GetHandle()));
   }
 }
 
-TEST_F(PrintFixture, APartlyOffScreenCanvasPrintsWhatIsOnTheScreen) {
-  TVirtualPrinter printer;
-  frame.MoveWindow(-100, 0, 640, 480); // the canvas's first 74 columns lie off the screen
-  display.Advance(0);
-  Print();
-  ASSERT_EQ(printer.Printed().size(), 1u);
-  const TPrintedPage& page = printer.Printed()[0].pages[0];
-  ASSERT_EQ(page.blocks.size(), 1u);
-  EXPECT_EQ(page.blocks[0].width, CanvasWidth - 74);
-  // The copy starts at canvas column 74, stretched over the whole rectangle.
-  EXPECT_EQ(page.PixelAt(121, 61), TCanvas::ColorAt(74, 0));
-  EXPECT_EQ(page.PixelAt(2339, 61), TCanvas::ColorAt(CanvasWidth - 1, 0));
+// The page is the portrait, not the screen: a window over the canvas (the help screen), or a canvas
+// partly off the screen, leaves the printed picture whole.
+TEST_F(PrintFixture, AWindowOverTheCanvasOrTheScreenEdgeDoesNotChangeThePage) {
+  for (const bool covered : {true, false}) {
+    TVirtualPrinter printer;
+    TCover cover;
+    if (covered) {
+      ASSERT_TRUE(cover.Create());
+    } else {
+      frame.MoveWindow(-100, 0, 640, 480); // the canvas's first 74 columns lie off the screen
+    }
+    display.Advance(0);
+    Print();
+    ASSERT_EQ(printer.Printed().size(), 1u);
+    const TPrintedPage& page = printer.Printed()[0].pages[0];
+    ASSERT_EQ(page.blocks.size(), 1u);
+    EXPECT_EQ(page.blocks[0].width, CanvasWidth);
+    EXPECT_EQ(page.blocks[0].height, CanvasHeight);
+    EXPECT_EQ(page.PixelAt(121, 61), TCanvas::ColorAt(0, 0)) << covered;
+    EXPECT_EQ(page.PixelAt(2339, 2874), TCanvas::ColorAt(CanvasWidth - 1, CanvasHeight - 1)) << covered;
+  }
 }
 
 } // namespace

@@ -191,6 +191,47 @@ TEST(ProgramStart, TheKitSheetShowsTheProgramsOwnScreensFromAReplay) {
     EXPECT_NE(screens[i], screens[i - 1]) << "screen " << i << " shows what the one before it shows";
 }
 
+// A replay prints on its own printer, never on a queue of the system, and `printed` shows its last page.
+TEST(ProgramStart, AReplayPrintsOnItsOwnPrinterAndShowsThePage) {
+  QTemporaryDir dir;
+  const QString page = QDir(dir.path()).filePath(QStringLiteral("page.png"));
+  WriteText(QDir(dir.path()).filePath(QStringLiteral("s.replay")), "100 printed early.png\n");
+  const QStringList arguments{QStringLiteral("--kit"), QStringLiteral(LIKOTON_KIT_DIR), QStringLiteral("--replay"),
+                              QStringLiteral("s.replay")};
+  const TRun early = RunProgram(Program, arguments, dir);
+  EXPECT_EQ(early.exitCode, 1);
+  EXPECT_TRUE(early.err.contains(QStringLiteral("nothing has been printed"))) << early.err.toStdString();
+
+  WriteText(QDir(dir.path()).filePath(QStringLiteral("s.replay")),
+            "4400 click 320 200\n"   // the menu
+            "5200 click 324 327\n"   // a category: the editor
+            "5800 dblclick 450 90\n" // a drawing placed
+            "6400 click 446 458\n"   // Print
+            "8000 printed page.png\n");
+  QProcessEnvironment environment = Environment(dir, {});
+  // No queue of the system is reached: a print server that is not there is never asked.
+  environment.insert(QStringLiteral("CUPS_SERVER"), QDir(dir.path()).filePath(QStringLiteral("no-such-server")));
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(dir.path());
+  process.start(Program, arguments);
+  ASSERT_TRUE(process.waitForStarted(10000));
+  const TRun run = Finish(process);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QImage printed(page);
+  ASSERT_EQ(printed.size(), QSize(2400, 3300));
+  // The placed drawing is on the page inside the portrait's rectangle (120, 60)-(2340, 2875), nothing
+  // outside it.
+  int inside = 0, outside = 0;
+  for (int y = 0; y < printed.height(); y += 5)
+    for (int x = 0; x < printed.width(); x += 5) {
+      if (printed.pixel(x, y) == qRgb(255, 255, 255)) continue;
+      (x >= 120 && x < 2340 && y >= 60 && y < 2875 ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 1000);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST(ProgramInstall, TheInstalledTreeHoldsTheProgramItsKitADesktopEntryAndAnIcon) {
   QTemporaryDir dir;
   QProcess install;

@@ -47,6 +47,7 @@ TEST(ReplayFile, AMalformedLineIsNamedByFileAndLine) {
       {"10 key", "s.replay:1: 'key' takes one key name"},
       {"10 answer maybe", "s.replay:1: 'answer' takes yes, no, ok or cancel"},
       {"10 shot", "s.replay:1: 'shot' takes the PNG file to write"},
+      {"10 printed", "s.replay:1: 'printed' takes the PNG file to write"},
       {"10 file   ", "s.replay:1: 'file' takes a path or cancel"},
       {"10 close now", "s.replay:1: 'close' takes nothing"},
       {"# a comment\n\n  \n20 move 1 1\n10 move 1 1", "s.replay:5: the time goes back from 20 to 10"},
@@ -82,14 +83,15 @@ TEST(ReplayFile, EveryVerbIsRead) {
                                                     "14 key Delete\n"
                                                     "14 key BackSpace\n"
                                                     "15 wheel 300 200 down 3\n"
-                                                    "15 wheel 300 200 up",
+                                                    "15 wheel 300 200 up\n"
+                                                    "16 printed page.png",
                                                     error);
   ASSERT_TRUE(script) << error;
   using V = TReplayEvent;
   const std::vector<V::Verb> verbs{V::Move,     V::Down,       V::Up,     V::Click, V::DoubleClick, V::Key,
                                    V::Key,      V::Key,        V::Answer, V::File,  V::File,        V::Shot,
                                    V::Activate, V::Deactivate, V::Close,  V::Key,   V::Key,         V::Key,
-                                   V::Key,      V::Key,        V::Wheel,  V::Wheel};
+                                   V::Key,      V::Key,        V::Wheel,  V::Wheel, V::Printed};
   ASSERT_EQ(script->events.size(), verbs.size());
   for (std::size_t i = 0; i < verbs.size(); ++i)
     EXPECT_EQ(script->events[i].verb, verbs[i]) << i;
@@ -118,6 +120,7 @@ TEST(ReplayFile, EveryVerbIsRead) {
   EXPECT_EQ(e[20].point, (TPoint{300, 200}));
   EXPECT_EQ(e[20].wheel, -3 * WHEEL_DELTA);
   EXPECT_EQ(e[21].wheel, WHEEL_DELTA);
+  EXPECT_EQ(e[22].path, "/base/page.png");
 }
 
 TEST(ReplayFile, AFileThatCannotBeReadIsReported) {
