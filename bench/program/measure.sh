@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Whole-program figures of a build: the time from start to the first painted frame and the peak memory once
-# every category has been opened, each beside a minimal Qt program's, and the CPU that the menu scene takes
-# while it idles at scales 1, 2 and 4 with its animations running. Usage: bench/program/measure.sh [BUILD_DIR]   (default: build)
-# The first two run the program's replay mode; the third runs the real program on a private Xvfb.
+# every category has been opened, each beside a minimal Qt program's, the CPU that the menu scene takes
+# while it idles at scales 1, 2 and 4 with its animations running, and the peak memory of likoton-kit print
+# of 1 and of 2000 portraits into a PDF. Usage: bench/program/measure.sh [BUILD_DIR]   (default: build)
+# The first two run the program's replay mode, the print figures the kit tool; the CPU runs the real
+# program on a private Xvfb.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 program=$build/bin/likoton
@@ -67,7 +69,17 @@ printf '2000 deactivate\n2147483647 close\n' >"$work/far.replay"
 /usr/bin/time -f %e -o "$work/time" "$program" --replay "$work/far.replay" --kit "$kit" >/dev/null 2>&1
 awk '{ printf "replay of a line at 2147483647 ms with nothing due: %.2f s\n", $1 }' "$work/time"
 
-# 3. CPU of the idle menu scene over 10 s at scales 1, 2 and 4: the real program on a private Xvfb with
+# 3. Peak memory of printing: one portrait, then 2000 (the kit's portraits over and over) in one job.
+portraits=()
+for _ in $(seq 200); do for p in "$kit"/collag/v000[0-9][0-9].por; do portraits+=("$p"); done; done
+for count in 1 2000; do
+  /usr/bin/time -f %M -o "$work/memory" "$build/bin/likoton-kit" print "${portraits[@]:0:$count}" --kit "$kit" \
+    -o "$work/print.pdf" >/dev/null 2>&1
+  awk -v n="$count" '{ printf "peak memory of likoton-kit print of %d portrait(s): %.1f MB\n", n, $1 / 1024 }' \
+    "$work/memory"
+done
+
+# 4. CPU of the idle menu scene over 10 s at scales 1, 2 and 4: the real program on a private Xvfb with
 # a 3840 x 2160 screen, the intro clicked away.
 display=:$((90 + RANDOM % 400))
 Xvfb "$display" -screen 0 3840x2160x24 -nolisten tcp >/dev/null 2>&1 &
