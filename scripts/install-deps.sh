@@ -7,6 +7,7 @@ packages=(
   libsndfile1-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libstorm-dev
   fonts-paratype fonts-liberation fontconfig
   xvfb xauth xclip xdotool x11-utils desktop-file-utils
+  appstream man-db # tests only: the installed AppStream file and manual pages are validated
   imagemagick # tests only: pictures as today's editors write them, for likoton-kit archive pack
   pipewire pipewire-pulse wireplumber dbus pulseaudio-utils
   cups cups-filters poppler-utils # tests only: a private print server with a PDF queue, and its pages as images

@@ -241,11 +241,65 @@ TEST(ProgramInstall, TheInstalledTreeHoldsTheProgramItsKitADesktopEntryAndAnIcon
   ASSERT_TRUE(install.waitForFinished(120000));
   ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
   const QDir prefix(dir.path());
-  for (const char* file : {"bin/likoton", "share/likoton/lkt.img", "share/likoton/baltica.TTF",
-                           "share/applications/likoton.desktop", "share/icons/hicolor/256x256/apps/likoton.png"})
+  for (const char* file :
+       {"bin/likoton", "bin/likoton-kit", "share/likoton/lkt.img", "share/likoton/baltica.TTF",
+        "share/applications/likoton.desktop", "share/mime/packages/likoton.xml", "share/man/man1/likoton.1",
+        "share/man/man1/likoton-kit.1", "share/doc/likoton/LICENSE", "share/doc/likoton/screenshots/editor.png"})
     EXPECT_TRUE(QFile::exists(prefix.filePath(QString::fromLatin1(file)))) << file;
-  EXPECT_EQ(QImage(prefix.filePath(QStringLiteral("share/icons/hicolor/256x256/apps/likoton.png"))).size(),
-            QSize(256, 256));
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const QString icon = QStringLiteral("share/icons/hicolor/%1x%1/apps/likoton.png").arg(size);
+    EXPECT_EQ(QImage(prefix.filePath(icon)).size(), QSize(size, size)) << icon.toStdString();
+  }
+  EXPECT_EQ(QImage(prefix.filePath(QStringLiteral("share/doc/likoton/screenshots/editor.png"))).size(),
+            QSize(640, 480));
+  const QStringList metainfo = QDir(prefix.filePath(QStringLiteral("share/metainfo")))
+                                   .entryList({QStringLiteral("*.metainfo.xml")}, QDir::Files);
+  ASSERT_EQ(metainfo.size(), 1);
+  QFile license(prefix.filePath(QStringLiteral("share/doc/likoton/LICENSE")));
+  ASSERT_TRUE(license.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(license.readAll().contains("GNU GENERAL PUBLIC LICENSE"));
+  QFile desktop(prefix.filePath(QStringLiteral("share/applications/likoton.desktop")));
+  ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+  const QByteArray entry = desktop.readAll();
+  EXPECT_TRUE(entry.contains("\nExec=likoton %f\n"));
+  EXPECT_TRUE(entry.contains("\nMimeType=application/x-likoton-portrait;\n"));
+
+  // The portrait type wins over the system's SPSS *.por, by name and by content.
+  if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
+    const QString mime = prefix.filePath(QStringLiteral("share/mime"));
+    ASSERT_EQ(RunProgram(QStringLiteral("update-mime-database"), {mime}, dir).exitCode, 0);
+    QFile globs(mime + QStringLiteral("/globs2"));
+    ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(globs.readAll().contains("60:application/x-likoton-portrait:*.por"));
+    QFile magic(mime + QStringLiteral("/magic"));
+    ASSERT_TRUE(magic.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(magic.readAll().contains("[60:application/x-likoton-portrait]\n>0=\0\x04POR1"));
+  }
+
+  // The validators: AppStream (without the network) and the manual pages, each without a complaint.
+  for (const char* tool : {"appstreamcli", "man"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+      if (qgetenv("CI") == "true") FAIL() << tool << " is not installed";
+      GTEST_SKIP() << tool << " is not installed";
+    }
+  const TRun appstream = RunProgram(QStringLiteral("appstreamcli"),
+                                    {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                     prefix.filePath(QStringLiteral("share/metainfo/")) + metainfo[0]},
+                                    dir);
+  EXPECT_EQ(appstream.exitCode, 0) << appstream.out.toStdString() << appstream.err.toStdString();
+  for (const char* page : {"share/man/man1/likoton.1", "share/man/man1/likoton-kit.1"}) {
+    QProcess man;
+    QProcessEnvironment environment = Environment(dir, {});
+    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    man.setProcessEnvironment(environment);
+    man.start(QStringLiteral("man"),
+              {QStringLiteral("--warnings"), QStringLiteral("-l"), prefix.filePath(QString::fromLatin1(page))});
+    ASSERT_TRUE(man.waitForFinished(30000));
+    EXPECT_EQ(man.exitCode(), 0) << page;
+    EXPECT_EQ(man.readAllStandardError().toStdString(), "") << page;
+    EXPECT_TRUE(man.readAllStandardOutput().contains("EXIT STATUS")) << page;
+  }
   const TRun version = RunProgram(prefix.filePath(QStringLiteral("bin/likoton")), {QStringLiteral("--version")}, dir);
   EXPECT_EQ(version.exitCode, 0);
 
