@@ -4,7 +4,6 @@
 #include "editor/bitblt_window.h"
 #include "editor/catalogue.h"
 #include "editor/editor_state.h"
-#include "editor/face_part.h"
 #include "editor/portrait_compose.h"
 #include "images/draw.h"
 #include "messages/messages.h"
@@ -12,14 +11,7 @@
 #include <algorithm>
 
 TEtalon::TEtalon(TWindow* parent, const TPalette& palette, std::string_view baseDir, const std::string& archiveName)
-    : TWindow(parent), drawings_(baseDir, palette, archiveName) {
-  Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL;
-  Attr.X = 308;
-  Attr.Y = 54;
-  Attr.W = ReferencePictureWidth;
-  Attr.H = ReferencePictureHeight;
-  SetBkgndColor(PALETTERGB(255, 255, 255));
-}
+    : TPickerWindow(parent, palette, baseDir, archiveName) {}
 
 TEtalon::~TEtalon() { Destroy(); }
 
@@ -37,7 +29,7 @@ LRESULT TEtalon::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     PickerPageCells = 1;
     SetScrollRange(SB_VERT, 0, ReferenceFaceCount - 1, false);
     SetScrollPos(SB_VERT, 0, false);
-    const LRESULT result = TWindow::WindowProc(msg, wParam, lParam);
+    const LRESULT result = TPickerWindow::WindowProc(msg, wParam, lParam);
     if (result == -1) return result;
     LoadFace(0);
     BringWindowToTop();
@@ -63,22 +55,12 @@ LRESULT TEtalon::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   case WM_RBUTTONDOWN:
     ::SendMessage(CanvasWindowHandle, PM_TAKEFACE, 0, 0);
     return 0;
-  case WM_SIZE:
-    TWindow::WindowProc(msg, wParam, lParam);
-    Invalidate(false);
-    return 0;
   case WM_DESTROY:
     page_.Delete();
-    return TWindow::WindowProc(msg, wParam, lParam);
+    return TPickerWindow::WindowProc(msg, wParam, lParam);
   default:
-    return TWindow::WindowProc(msg, wParam, lParam);
+    return TPickerWindow::WindowProc(msg, wParam, lParam);
   }
-}
-
-void TEtalon::Paint(TDC& dc, bool, const TRect&) {
-  if (!page_) return;
-  TBitmapDC page(page_, drawings_.Palette());
-  dc.BitBlt(0, 0, ReferencePictureWidth, ReferencePictureHeight, page, 0, 0, SRCCOPY);
 }
 
 void TEtalon::LoadFace(int k) {
@@ -88,14 +70,13 @@ void TEtalon::LoadFace(int k) {
   ReferencePortraitFile = ReferencePortraitPath(drawings_.BaseDir(), face);
   hotSpots_ = TCollHotSpots(hotSpotPath_);
   if (!page_) return;
-  const HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
+  const TWaitCursor wait;
   TBitmapDC page(page_, drawings_.Palette());
   page.FillRect(GetClientRect(), TBrush(PALETTERGB(255, 255, 255)));
   const TBitmap picture = drawings_.Load(ReferencePicturePath(drawings_.BaseDir(), face), -1);
   if (picture) {
     DrawBitmapPart(page, 0, 0, ReferencePictureWidth, ReferencePictureHeight, picture, 0, 0, SRCCOPY);
   }
-  SetCursor(previous);
 }
 
 void TEtalon::OnVScroll(WPARAM code, LPARAM lParam) {

@@ -3,30 +3,27 @@
 // and a right click takes the whole face.
 #pragma once
 
-#include "editor/drawing_source.h"
 #include "editor/hot_spots.h"
-#include "platform/win/window.h"
+#include "editor/picker_window.h"
 
 #include <string>
 #include <string_view>
 
-class TEtalon : public TWindow {
+class TEtalon : public TPickerWindow {
 public:
-  // A child of `parent` at (308, 54), 297 x 250, with a vertical scroll bar; its window shows face 1 each
+  // A child of `parent` in the picker area; its window shows face 1 each
   // time it is created.
   TEtalon(TWindow* parent, const TPalette& palette, std::string_view baseDir, const std::string& archiveName);
   ~TEtalon() override;
 
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void SetupWindow() override;
-  void Paint(TDC& dc, bool erase, const TRect& rect) override;
 
   // Shows face k + 1: its picture, its hot spots, and its portrait file as ReferencePortraitFile.
   void LoadFace(int k);
 
   int FaceShown() const { return firstRow_; }
   const TCollHotSpots& HotSpots() const { return hotSpots_; }
-  const TBitmap& PageImage() const { return page_; }
   const std::string& HotSpotPath() const { return hotSpotPath_; }
 
 private:
@@ -34,9 +31,7 @@ private:
   void OnMouseMove(TPoint point);
   void OnLButtonDblClk(TPoint point);
 
-  TDrawingSource drawings_;
   int firstRow_ = 0;
-  TBitmap page_;
   TCollHotSpots hotSpots_;
   std::string hotSpotPath_;
 };

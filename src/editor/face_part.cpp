@@ -8,34 +8,8 @@
 
 #include <algorithm>
 
-int RequestedScrollPosition(WPARAM code, LPARAM lParam, int p, int pageRows) {
-  switch (code) {
-  case SB_LINEUP:
-    return p - 1;
-  case SB_LINEDOWN:
-    return p + 1;
-  case SB_PAGEUP:
-    return p - pageRows;
-  case SB_PAGEDOWN:
-    return p + pageRows;
-  case SB_THUMBPOSITION:
-  case SB_THUMBTRACK:
-    return std::int16_t(LOWORD(lParam));
-  default:
-    return p;
-  }
-}
-
 TFacePart::TFacePart(TWindow* parent, const TPalette& palette, std::string_view baseDir, const std::string& archiveName)
-    : TWindow(parent), drawings_(baseDir, palette, archiveName) {
-  Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL;
-  Attr.X = 308;
-  Attr.Y = 54;
-  Attr.W = WindowWidth;
-  Attr.H = WindowHeight;
-  // The window is erased with it, which whitens the margins around the grid; Paint covers only the grid.
-  SetBkgndColor(PALETTERGB(255, 255, 255));
-}
+    : TPickerWindow(parent, palette, baseDir, archiveName) {}
 
 TFacePart::~TFacePart() { Destroy(); }
 
@@ -51,8 +25,7 @@ void TFacePart::LayOut() {
   PickerPageCells = PickerColumns * PickerVisibleRows;
   SetScrollRange(SB_VERT, 0, std::max(PickerRows - PickerVisibleRows, 0), false);
   SetScrollPos(SB_VERT, 0, false);
-  x0_ = (WindowWidth - cellWidth_ * PickerColumns) / 2;
-  y0_ = (WindowHeight - cellHeight_ * PickerVisibleRows) / 2;
+  pageOrigin_ = {(WindowWidth - cellWidth_ * PickerColumns) / 2, (WindowHeight - cellHeight_ * PickerVisibleRows) / 2};
   firstRow_ = 0;
 }
 
@@ -66,7 +39,7 @@ LRESULT TFacePart::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
   case WM_CREATE: {
     LayOut();
-    const LRESULT result = TWindow::WindowProc(msg, wParam, lParam);
+    const LRESULT result = TPickerWindow::WindowProc(msg, wParam, lParam);
     if (result == -1) return result;
     DrawPage(0, PickerPageCells);
     BringWindowToTop();
@@ -84,15 +57,11 @@ LRESULT TFacePart::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   case WM_LBUTTONDBLCLK:
     OnLButtonDblClk(MAKEPOINT(lParam));
     return 0;
-  case WM_SIZE:
-    TWindow::WindowProc(msg, wParam, lParam);
-    Invalidate(false);
-    return 0;
   case WM_DESTROY:
     FreePage();
-    return TWindow::WindowProc(msg, wParam, lParam);
+    return TPickerWindow::WindowProc(msg, wParam, lParam);
   default:
-    return TWindow::WindowProc(msg, wParam, lParam);
+    return TPickerWindow::WindowProc(msg, wParam, lParam);
   }
 }
 
@@ -101,15 +70,9 @@ void TFacePart::FreePage() {
   page_.Delete();
 }
 
-void TFacePart::Paint(TDC& dc, bool, const TRect&) {
-  if (!page_) return;
-  TBitmapDC page(page_, drawings_.Palette());
-  dc.BitBlt(x0_, y0_, page_.Width(), page_.Height(), page, 0, 0, SRCCOPY);
-}
-
 void TFacePart::DrawPage(int first, int count) {
   if (!page_) return;
-  const HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
+  const TWaitCursor wait;
   TBitmapDC page(page_, drawings_.Palette());
   page.FillRect(GetClientRect(), TBrush(PALETTERGB(255, 255, 255)));
   for (int k = first; k < first + count && k + 1 <= count_; ++k) {
@@ -119,7 +82,6 @@ void TFacePart::DrawPage(int first, int count) {
     DrawBitmapPart(page, cellWidth_ * (cell % PickerColumns), cellHeight_ * (cell / PickerColumns), cellWidth_,
                    cellHeight_, drawing, 0, 0, SRCCOPY);
   }
-  SetCursor(previous);
 }
 
 void TFacePart::OnVScroll(WPARAM code, LPARAM lParam) {
@@ -133,12 +95,12 @@ void TFacePart::OnVScroll(WPARAM code, LPARAM lParam) {
 }
 
 void TFacePart::OnLButtonDblClk(TPoint point) {
-  if (point.x < x0_ || point.x > x0_ + cellWidth_ * PickerColumns - 1 || point.y < y0_ ||
-      point.y > y0_ + cellHeight_ * PickerVisibleRows - 1) {
+  if (point.x < pageOrigin_.x || point.x > pageOrigin_.x + cellWidth_ * PickerColumns - 1 || point.y < pageOrigin_.y ||
+      point.y > pageOrigin_.y + cellHeight_ * PickerVisibleRows - 1) {
     return;
   }
   PickerFirstRow = GetScrollPos(SB_VERT);
-  const int row = (point.y - y0_) / cellHeight_, column = (point.x - x0_) / cellWidth_;
+  const int row = (point.y - pageOrigin_.y) / cellHeight_, column = (point.x - pageOrigin_.x) / cellWidth_;
   int index = row * PickerColumns + column;
   const int remaining = count_ - PickerFirstRow * PickerColumns;
   if (index >= remaining) index = remaining - 1;
