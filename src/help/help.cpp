@@ -120,8 +120,7 @@ LRESULT THelp::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   case WM_ACTIVATEAPP:
-    for (TWindow* child : Children())
-      child->SendMessage(msg, wParam, lParam);
+    SendToChildren(msg, wParam, lParam);
     return 0;
   case WM_SETFOCUS: {
     if (FocusChild) ::SetFocus(FocusChild);
@@ -152,8 +151,7 @@ LRESULT THelp::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (HWND(wParam) != GetHandle()) {
       RealizeWindowPalette(GetHandle(), palette_);
       Invalidate(false);
-      for (TWindow* child : Children())
-        child->SendMessage(msg, wParam, lParam);
+      SendToChildren(msg, wParam, lParam);
     }
     return 0;
   case WM_KEYDOWN:

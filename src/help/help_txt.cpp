@@ -359,8 +359,7 @@ LRESULT THelpTxt::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   case WM_ACTIVATEAPP:
-    for (TWindow* child : Children())
-      child->SendMessage(msg, wParam, lParam);
+    SendToChildren(msg, wParam, lParam);
     if (wParam) SetFocus();
     return 0;
   case WM_SETFOCUS:
@@ -387,8 +386,7 @@ LRESULT THelpTxt::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (HWND(wParam) != GetHandle()) {
       RealizeWindowPalette(GetHandle(), palette_);
       Invalidate(false);
-      for (TWindow* child : Children())
-        child->SendMessage(msg, wParam, lParam);
+      SendToChildren(msg, wParam, lParam);
     }
     return 0;
   case WM_VSCROLL:

@@ -220,8 +220,3 @@ void TCollage::RemoveObject(const TCollObject* object) {
   objects_.erase(found);
   removed->Destroy();
 }
-
-void TCollage::SendToChildren(UINT msg, WPARAM wParam, LPARAM lParam) {
-  for (TWindow* child : std::vector<TWindow*>(Children()))
-    if (child->GetHandle() != 0) child->SendMessage(msg, wParam, lParam);
-}

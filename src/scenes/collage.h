@@ -49,7 +49,6 @@ private:
   void CreateObjectWindows(); // of the objects that have none yet, in list order
   void OnTransitionDone();
   void RemoveObject(const TCollObject* object);
-  void SendToChildren(UINT msg, WPARAM wParam, LPARAM lParam);
 
   std::string scriptName_;
   std::unique_ptr<TScriptFile> script_; // open between construction and window creation

@@ -94,8 +94,7 @@ LRESULT TMyFrameWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return TFrameWindow::WindowProc(msg, wParam, lParam);
   case WM_ACTIVATEAPP:
     if (animator_) animator_->EnableTimer(wParam != 0);
-    for (TWindow* child : std::vector<TWindow*>(Children()))
-      if (child->GetHandle() != 0) child->SendMessage(msg, wParam, lParam);
+    SendToChildren(msg, wParam, lParam);
     return 0;
   case WM_SETFOCUS:
     RealizeSharedPalette(true);
@@ -108,8 +107,7 @@ LRESULT TMyFrameWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   case WM_PALETTECHANGED:
     if (HWND(wParam) != GetHandle()) {
       RealizeSharedPalette(true);
-      for (TWindow* child : std::vector<TWindow*>(Children()))
-        if (child->GetHandle() != 0) child->SendMessage(msg, wParam, lParam);
+      SendToChildren(msg, wParam, lParam);
       for (const auto& button : buttons_)
         if (button && button->GetHandle() != 0) button->Invalidate(false);
       for (TWindow* editor : {static_cast<TWindow*>(canvas_.get()), static_cast<TWindow*>(picker_.get()),

@@ -228,6 +228,10 @@ TWindow::~TWindow() {
 HWND TWindow::GetHandle() const { return data_->handle; }
 TWindow* TWindow::Parent() const { return data_->parentObject; }
 const std::vector<TWindow*>& TWindow::Children() const { return data_->childObjects; }
+void TWindow::SendToChildren(UINT msg, WPARAM wParam, LPARAM lParam) {
+  for (TWindow* child : std::vector<TWindow*>(data_->childObjects))
+    if (child->GetHandle() != 0) child->SendMessage(msg, wParam, lParam);
+}
 const std::string& TWindow::Title() const { return data_->title; }
 const TBitmap& TWindow::Surface() const { return data_->surface; }
 

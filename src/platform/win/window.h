@@ -352,6 +352,9 @@ public:
   TWindow* Parent() const;
   // Children constructed with this window as parent, in construction order.
   const std::vector<TWindow*>& Children() const;
+  // Sends the message to each child that has a window, over a copy of the list, so that a child may come
+  // or go meanwhile.
+  void SendToChildren(UINT msg, WPARAM wParam, LPARAM lParam);
   const std::string& Title() const;
 
   // The message map: handles one message. TWindow's version is the default processing.
