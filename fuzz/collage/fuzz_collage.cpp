@@ -17,8 +17,9 @@ class THost : public TWindow {
 public:
   THost() : TWindow(nullptr) {
     Attr.Style = WS_POPUP | WS_VISIBLE;
-    Attr.W = 640;
-    Attr.H = 480;
+    // Small, so that making and painting the windows' surfaces costs little beside the scripts.
+    Attr.W = 64;
+    Attr.H = 48;
   }
 };
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::ofstream(ScriptPath(), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  TVirtualDisplay display;
+  TVirtualDisplay display(64, 48);
   THost host;
   host.Create();
   TBitmap background(64, 48, 8);
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (object.Zoom() < 0 || object.Zoom() > 1000) std::abort();
   }
   {
-    TCollage scene(&host, 998, ScriptPath(), TRect{0, 43, 640, 388}, TPalette(), true, 1, 1);
+    TCollage scene(&host, 998, ScriptPath(), TRect{0, 4, 64, 44}, TPalette(), true, 1, 1);
     scene.Create();
     scene.SendMessage(PM_TRANSITIONDONE);
     display.Advance(130);
