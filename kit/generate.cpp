@@ -105,9 +105,9 @@ std::optional<KitFiles> HelpScreenFiles(const std::vector<KitBitmapFile>& panels
     return std::nullopt;
   }
   KitFiles files = FromTextFiles(KitHelpScripts());
-  for (const KitBitmapFile& file : KitHelpBitmaps(sheet->image, strips, face->image, LIKOTON_SERIF_BOLD, language))
+  for (const KitBitmapFile& file : KitHelpBitmaps(sheet->image, strips, face->image, LIKOTON_FONT_BOLD, language))
     files.push_back({file.path, EncodeBmpFile(file.image)});
-  auto help = KitHelpFile(LIKOTON_SERIF_REGULAR, LIKOTON_SERIF_BOLD, language, error);
+  auto help = KitHelpFile(LIKOTON_FONT_REGULAR, LIKOTON_FONT_BOLD, language, error);
   if (!help) return std::nullopt;
   files.push_back({KitHelpFileName, std::move(*help)});
   return files;
@@ -161,9 +161,9 @@ bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& o
   }
   if (!WriteFile(out / "lkt.img", archive, error)) return false;
 
-  if (!CopyFontFile(LIKOTON_SERIF_REGULAR, out / KitFontRegularName, error) ||
-      !CopyFontFile(LIKOTON_SERIF_BOLD, out / KitFontBoldName, error) ||
-      !CopyFontFile(LIKOTON_SERIF_LICENSE, out / KitFontLicenseName, error))
+  if (!CopyFontFile(LIKOTON_FONT_REGULAR, out / KitFontRegularName, error) ||
+      !CopyFontFile(LIKOTON_FONT_BOLD, out / KitFontBoldName, error) ||
+      !CopyFontFile(LIKOTON_FONT_LICENSE, out / KitFontLicenseName, error))
     return false;
 
   const std::vector<KitBitmapFile> panels = KitPanelBitmaps(), strips = KitCategoryStrips();
