@@ -49,3 +49,12 @@ inline QPainterPath SymmetricOutline(const std::vector<QPointF>& rightHalf) {
 }
 
 inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+// The outline that every head of hair stays inside and every hat covers wherever it sits on the head:
+// right half, from the top of the centre line down.
+inline QPainterPath CrownEnvelope() {
+  return SymmetricOutline({Side(1.0, 0.0, 28.5), Side(1.0, 28.0, 31.0), Side(1.0, 50.0, 38.5), Side(1.0, 66.0, 50.0),
+                           Side(1.0, 76.0, 64.0), Side(1.0, 81.0, 80.0), Side(1.0, 84.0, 94.0), Side(1.0, 92.0, 110.0),
+                           Side(1.0, 94.0, 130.0), Side(1.0, 94.0, 170.0), Side(1.0, 130.0, 200.0),
+                           Side(1.0, 130.0, 340.0), Side(1.0, 0.0, 345.0)});
+}

@@ -151,7 +151,8 @@ QPointF Unit(QPointF v) {
 
 class HairDrawing {
 public:
-  HairDrawing(const HairParams& p, int number) : p_(p), number_(number), r_(104, number), board_(BoardFor(4)) {}
+  HairDrawing(const HairParams& p, int number)
+      : p_(p), number_(number), r_(104, number), board_(BoardFor(4)), envelope_(CrownEnvelope()) {}
 
   TDib8 Draw() {
     const bool bald = p_.style == Style::BaldFringe;
@@ -199,13 +200,19 @@ private:
     return points;
   }
   // A point of the common head moved to this drawing's head: out by the skull's breadth, down by the
-  // crown's lowering.
+  // crown's lowering, and in towards the head's centre where it would rise out of the crown envelope
+  // (a hat must cover every head).
   QPointF Shaped(QPointF point) const {
     const double y = point.y();
     const double out = point.x() - FaceX;
     const double side = out < 0.0 ? -1.0 : 1.0;
-    return {point.x() + side * p_.breadth * BreadthShare(y) * std::min(1.0, std::abs(out) / 40.0),
-            y + p_.rise * RiseShare(y)};
+    const QPointF shaped(point.x() + side * p_.breadth * BreadthShare(y) * std::min(1.0, std::abs(out) / 40.0),
+                         y + p_.rise * RiseShare(y));
+    for (int step = 0; step < 100; ++step) {
+      const QPointF inward = shaped + (HeadCentre - shaped) * (step / 100.0);
+      if (envelope_.contains(inward)) return inward;
+    }
+    return HeadCentre;
   }
   // The hairline and the front of the sideburn on one side, from the centre to the sideburn's bottom.
   std::vector<QPointF> Inner(double side) const {
@@ -419,17 +426,17 @@ private:
     }
   }
 
-  // Hair tied in a bun, seen above the crown to one side.
+  // Hair tied in a bun on the crown to one side, inside the crown envelope so that any hat covers it.
   void Bun(double side) {
     QPainterPath bun;
-    bun.addEllipse(Side(side, 30.0, 30.0 + p_.rise), 15.0, 11.0);
-    const QPainterPath shown = bun.subtracted(Region());
+    const QPointF c = Side(side, 30.0, 38.0 + p_.rise * 0.5);
+    bun.addEllipse(c, 15.0, 11.0);
+    const QPainterPath shown = bun.intersected(envelope_);
     board_.Cover(shown);
     board_.Tone(shown, 0.1 + p_.tone * 0.5, 1.5);
     board_.SetClip(shown);
     for (int i = 0; i < 30; ++i) {
       const double a = r_.Uniform(0.0, 2.0 * M_PI);
-      const QPointF c = Side(side, 30.0, 30.0 + p_.rise);
       QPainterPath strand(c + QPointF(std::cos(a) * 4.0, std::sin(a) * 3.0));
       strand.quadTo(c + QPointF(std::cos(a + 0.6) * 12.0, std::sin(a + 0.6) * 9.0),
                     c + QPointF(std::cos(a + 1.0) * 16.0, std::sin(a + 1.0) * 12.0));
@@ -479,6 +486,7 @@ private:
   int number_;
   KitRandom r_;
   InkBoard board_;
+  QPainterPath envelope_;
 };
 } // namespace
 

@@ -73,25 +73,25 @@ private:
 
   void FlatCap() {
     const double y = r_.Uniform(84.0, 92.0);
-    Piece(SymmetricOutline({Side(1.0, 0.0, 33.0), Side(1.0, 50.0, 38.0), Side(1.0, 80.0, 58.0),
-                            Side(1.0, 86.0, y - 4.0), Side(1.0, 72.0, y), Side(1.0, 0.0, y - 4.0)}),
-          tone_);
+    const QPainterPath crown = SymmetricOutline({Side(1.0, 0.0, 26.5), Side(1.0, 32.0, 27.5), Side(1.0, 56.0, 35.0),
+                                                 Side(1.0, 74.0, 48.0), Side(1.0, 84.0, 64.0), Side(1.0, 89.0, y - 4.0),
+                                                 Side(1.0, 74.0, y), Side(1.0, 0.0, y - 4.0)});
+    Piece(crown, tone_);
     Piece(SymmetricOutline({Side(1.0, 0.0, y - 8.0), Side(1.0, 58.0, y - 4.0), Side(1.0, 66.0, y + 4.0),
                             Side(1.0, 40.0, y + 12.0), Side(1.0, 0.0, y + 14.0)}),
           tone_ + 0.12);
     Shadow(y + 14.0, 40.0);
     // The seam of the crown, the button on top.
-    board_.Stroke(SmoothCurve({Side(-1.0, 60.0, 56.0), Side(1.0, 0.0, 48.0), Side(1.0, 60.0, 56.0)}), 0.8, 0.5,
+    board_.Stroke(SmoothCurve({Side(-1.0, 64.0, 50.0), Side(1.0, 0.0, 40.0), Side(1.0, 64.0, 50.0)}), 0.8, 0.5,
                   {0.2, 0.2, 0.1, 0.0});
-    Tweed(SymmetricOutline({Side(1.0, 0.0, 33.0), Side(1.0, 50.0, 38.0), Side(1.0, 80.0, 58.0),
-                            Side(1.0, 86.0, y - 4.0), Side(1.0, 72.0, y), Side(1.0, 0.0, y - 4.0)}));
+    Tweed(crown);
   }
   void Tweed(const QPainterPath& area) { board_.Hatch(area, 35.0, 3.0, 0.45, 0.3, 900u + number_); }
 
   void Beret() {
     const double tilt = r_.Uniform(6.0, 14.0);
-    QPainterPath body = SmoothCurve({Side(-1.0, 78.0, 78.0), Side(-1.0, 86.0, 60.0), Side(-1.0, 60.0, 36.0),
-                                     Side(1.0, 10.0, 30.0), Side(1.0, 76.0, 40.0), Side(1.0, 98.0 + tilt, 62.0),
+    QPainterPath body = SmoothCurve({Side(-1.0, 78.0, 78.0), Side(-1.0, 86.0, 60.0), Side(-1.0, 60.0, 32.0),
+                                     Side(1.0, 10.0, 26.5), Side(1.0, 76.0, 38.0), Side(1.0, 98.0 + tilt, 62.0),
                                      Side(1.0, 88.0, 80.0), Side(1.0, 40.0, 86.0), Side(-1.0, 30.0, 86.0)},
                                     true);
     Piece(body, tone_ + 0.15);
@@ -100,30 +100,30 @@ private:
                      Side(1.0, 72.0, 88.0), Side(1.0, 30.0, 96.0), Side(-1.0, 30.0, 96.0), Side(-1.0, 74.0, 86.0)},
                     true);
     Piece(band, tone_ + 0.25, 1.2);
-    QPainterPath stalk(Side(1.0, 5.0, 31.0));
-    stalk.lineTo(Side(1.0, 7.0, 25.0));
+    QPainterPath stalk(Side(1.0, 4.0, 27.0));
+    stalk.lineTo(Side(1.0, 10.0, 26.5));
     board_.Stroke(stalk, 2.0, 1.0, {0.1, 0.3, 0.5, 0.0});
     Shadow(96.0, 36.0);
   }
 
   void Knitted() {
-    const double y = r_.Uniform(88.0, 98.0);
-    QPainterPath crown = SymmetricOutline({Side(1.0, 0.0, 30.0), Side(1.0, 46.0, 36.0), Side(1.0, 74.0, 62.0),
-                                           Side(1.0, 80.0, y - 12.0), Side(1.0, 0.0, y - 14.0)});
+    const double y = r_.Uniform(86.0, 92.0);
+    QPainterPath crown = SymmetricOutline({Side(1.0, 0.0, 27.0), Side(1.0, 36.0, 29.0), Side(1.0, 60.0, 37.0),
+                                           Side(1.0, 78.0, 54.0), Side(1.0, 87.0, y - 12.0), Side(1.0, 0.0, y - 14.0)});
     Piece(crown, tone_);
     QPainterPath cuff = SymmetricOutline(
-        {Side(1.0, 0.0, y - 16.0), Side(1.0, 80.0, y - 14.0), Side(1.0, 82.0, y), Side(1.0, 0.0, y + 2.0)});
+        {Side(1.0, 0.0, y - 16.0), Side(1.0, 87.0, y - 14.0), Side(1.0, 89.0, y), Side(1.0, 0.0, y + 2.0)});
     Piece(cuff, tone_ + 0.1, 1.4);
     board_.SetClip(crown.united(cuff));
     for (int i = -16; i <= 16; ++i) {
-      QPainterPath rib(QPointF(FaceX + i * 5.0 * 0.6, 30.0));
-      rib.quadTo(QPointF(FaceX + i * 5.0 * 0.95, 60.0), QPointF(FaceX + i * 5.0, y + 4.0));
+      QPainterPath rib(QPointF(FaceX + i * 5.4 * 0.6, 27.0));
+      rib.quadTo(QPointF(FaceX + i * 5.4 * 0.95, 58.0), QPointF(FaceX + i * 5.4, y + 4.0));
       board_.Stroke(rib, 0.8, 0.45, {0.0, 0.0, 1.0, 0.0});
     }
     board_.ClearClip();
     // A pompom.
     QPainterPath pom;
-    pom.addEllipse(QPointF(FaceX, 32.0), 9.0, 6.0);
+    pom.addEllipse(QPointF(FaceX, 32.5), 9.0, 6.0);
     board_.Cover(pom);
     board_.Tone(pom, tone_, 1.0);
     board_.Stipple(pom, 60, 0.6, 0.8, 950u + number_);
@@ -133,35 +133,36 @@ private:
 
   void Baseball() {
     const double y = r_.Uniform(86.0, 92.0);
-    Piece(SymmetricOutline({Side(1.0, 0.0, 34.0), Side(1.0, 48.0, 40.0), Side(1.0, 74.0, 64.0),
-                            Side(1.0, 78.0, y - 2.0), Side(1.0, 0.0, y - 6.0)}),
+    Piece(SymmetricOutline({Side(1.0, 0.0, 26.5), Side(1.0, 34.0, 27.5), Side(1.0, 58.0, 36.0), Side(1.0, 76.0, 50.0),
+                            Side(1.0, 85.0, 66.0), Side(1.0, 89.0, y - 2.0), Side(1.0, 0.0, y - 6.0)}),
           tone_);
     Piece(SymmetricOutline({Side(1.0, 0.0, y - 8.0), Side(1.0, 46.0, y - 6.0), Side(1.0, 56.0, y + 4.0),
                             Side(1.0, 30.0, y + 14.0), Side(1.0, 0.0, y + 16.0)}),
           tone_ + 0.2);
     for (double x : {-24.0, 0.0, 24.0}) {
-      QPainterPath seam(QPointF(FaceX + x * 0.3, 36.0));
-      seam.quadTo(QPointF(FaceX + x * 0.9, 55.0), QPointF(FaceX + x * 1.3, y - 6.0));
+      QPainterPath seam(QPointF(FaceX + x * 0.3, 27.0));
+      seam.quadTo(QPointF(FaceX + x * 1.0, 50.0), QPointF(FaceX + x * 1.3, y - 6.0));
       board_.Stroke(seam, 0.8, 0.6, {0.1, 0.1, 0.1, 0.0});
     }
     QPainterPath button;
-    button.addEllipse(QPointF(FaceX, 35.0), 3.5, 2.0);
+    button.addEllipse(QPointF(FaceX, 28.5), 3.5, 2.0);
     board_.Fill(button, 0.7);
     Shadow(y + 16.0, 30.0);
   }
 
   void Fedora() {
     const double y = r_.Uniform(78.0, 86.0);
-    Piece(SymmetricOutline({Side(1.0, 0.0, y - 4.0), Side(1.0, 70.0, y - 6.0), Side(1.0, 106.0, y - 14.0),
-                            Side(1.0, 100.0, y + 2.0), Side(1.0, 70.0, y + 8.0), Side(1.0, 0.0, y + 10.0)}),
+    Piece(SymmetricOutline({Side(1.0, 0.0, y - 4.0), Side(1.0, 84.0, y - 6.0), Side(1.0, 108.0, y - 14.0),
+                            Side(1.0, 102.0, y + 2.0), Side(1.0, 70.0, y + 8.0), Side(1.0, 0.0, y + 10.0)}),
           tone_ + 0.1);
-    QPainterPath crown = SymmetricOutline({Side(1.0, 0.0, 34.0), Side(1.0, 12.0, 38.0), Side(1.0, 40.0, 28.0),
-                                           Side(1.0, 66.0, 40.0), Side(1.0, 70.0, y - 2.0), Side(1.0, 0.0, y)});
+    QPainterPath crown =
+        SymmetricOutline({Side(1.0, 0.0, 27.0), Side(1.0, 16.0, 27.5), Side(1.0, 40.0, 26.5), Side(1.0, 66.0, 34.0),
+                          Side(1.0, 80.0, 52.0), Side(1.0, 83.0, y - 2.0), Side(1.0, 0.0, y)});
     Piece(crown, tone_);
     QPainterPath band = SymmetricOutline(
-        {Side(1.0, 0.0, y - 14.0), Side(1.0, 69.0, y - 14.0), Side(1.0, 70.0, y - 2.0), Side(1.0, 0.0, y)});
+        {Side(1.0, 0.0, y - 14.0), Side(1.0, 82.0, y - 14.0), Side(1.0, 83.0, y - 2.0), Side(1.0, 0.0, y)});
     Piece(band, tone_ + 0.35, 1.0);
-    board_.Stroke(SmoothCurve({Side(1.0, 0.0, 38.0), Side(1.0, 2.0, 55.0)}), 1.0, 0.6,
+    board_.Stroke(SmoothCurve({Side(1.0, 0.0, 30.0), Side(1.0, 2.0, 48.0)}), 1.0, 0.6,
                   {0.3, 0.3, 0.1, 0.0}); // the dent
     Shadow(y + 10.0, 50.0);
   }
@@ -199,11 +200,11 @@ private:
 
   void Headscarf() {
     const QPainterPath scarf =
-        SmoothCurve({Side(1.0, 0.0, 28.0), Side(1.0, 56.0, 34.0), Side(1.0, 86.0, 70.0), Side(1.0, 92.0, 120.0),
+        SmoothCurve({Side(1.0, 0.0, 26.5), Side(1.0, 58.0, 32.0), Side(1.0, 87.0, 66.0), Side(1.0, 92.0, 120.0),
                      Side(1.0, 86.0, 164.0), Side(1.0, 74.0, 161.0), Side(1.0, 76.0, 120.0), Side(1.0, 66.0, 94.0),
                      Side(1.0, 30.0, 82.0), Side(-1.0, 30.0, 82.0), Side(-1.0, 66.0, 94.0), Side(-1.0, 76.0, 120.0),
-                     Side(-1.0, 74.0, 161.0), Side(-1.0, 86.0, 164.0), Side(-1.0, 92.0, 120.0), Side(-1.0, 86.0, 70.0),
-                     Side(-1.0, 56.0, 34.0)},
+                     Side(-1.0, 74.0, 161.0), Side(-1.0, 86.0, 164.0), Side(-1.0, 92.0, 120.0), Side(-1.0, 87.0, 66.0),
+                     Side(-1.0, 58.0, 32.0)},
                     true);
     Piece(scarf, tone_ * 0.6);
     // A pattern of dots and the folds of the cloth.
@@ -224,9 +225,9 @@ private:
   void Hood() {
     // Over the head and straight down the sides, closed along the bottom.
     QPainterPath outer =
-        SmoothCurve({Side(-1.0, 93.0, 166.0), Side(-1.0, 95.0, 140.0), Side(-1.0, 94.0, 110.0), Side(-1.0, 88.0, 66.0),
-                     Side(-1.0, 60.0, 34.0), Side(1.0, 0.0, 28.0), Side(1.0, 60.0, 34.0), Side(1.0, 88.0, 66.0),
-                     Side(1.0, 94.0, 110.0), Side(1.0, 95.0, 140.0), Side(1.0, 93.0, 166.0)});
+        SmoothCurve({Side(-1.0, 97.0, 166.0), Side(-1.0, 98.0, 140.0), Side(-1.0, 96.0, 110.0), Side(-1.0, 88.0, 66.0),
+                     Side(-1.0, 60.0, 32.0), Side(1.0, 0.0, 26.5), Side(1.0, 60.0, 32.0), Side(1.0, 88.0, 66.0),
+                     Side(1.0, 96.0, 110.0), Side(1.0, 98.0, 140.0), Side(1.0, 97.0, 166.0)});
     outer.closeSubpath();
     const QPainterPath opening =
         SmoothCurve({Side(1.0, 0.0, 66.0), Side(1.0, 54.0, 76.0), Side(1.0, 74.0, 118.0), Side(1.0, 76.0, 168.0),
@@ -255,14 +256,14 @@ private:
                     0.8, 0.45, {0.4, 0.4, 0.05, 0.2});
     }
     board_.ClearClip();
-    board_.Stroke(SmoothCurve({Side(1.0, 0.0, 30.0), Side(1.0, 0.0, 60.0)}), 0.9, 0.5,
+    board_.Stroke(SmoothCurve({Side(1.0, 0.0, 27.0), Side(1.0, 0.0, 60.0)}), 0.9, 0.5,
                   {0.2, 0.2, 0.1, 0.0}); // the seam
   }
 
   void Helmet() {
     const double y = r_.Uniform(86.0, 94.0);
-    QPainterPath shell = SymmetricOutline({Side(1.0, 0.0, 26.0), Side(1.0, 50.0, 32.0), Side(1.0, 80.0, 58.0),
-                                           Side(1.0, 84.0, y - 4.0), Side(1.0, 0.0, y - 6.0)});
+    QPainterPath shell = SymmetricOutline({Side(1.0, 0.0, 26.5), Side(1.0, 50.0, 31.0), Side(1.0, 80.0, 56.0),
+                                           Side(1.0, 87.0, y - 4.0), Side(1.0, 0.0, y - 6.0)});
     Piece(shell, tone_ * 0.5);
     Piece(SymmetricOutline(
               {Side(1.0, 0.0, y - 8.0), Side(1.0, 96.0, y - 6.0), Side(1.0, 98.0, y + 2.0), Side(1.0, 0.0, y + 4.0)}),
@@ -277,10 +278,10 @@ private:
   void FurHat() {
     const double y = r_.Uniform(82.0, 90.0);
     QPainterPath flaps =
-        SmoothCurve({Side(1.0, 0.0, 30.0), Side(1.0, 70.0, 34.0), Side(1.0, 96.0, 70.0), Side(1.0, 100.0, 150.0),
+        SmoothCurve({Side(1.0, 0.0, 26.5), Side(1.0, 70.0, 32.0), Side(1.0, 96.0, 66.0), Side(1.0, 100.0, 150.0),
                      Side(1.0, 88.0, 164.0), Side(1.0, 74.0, 150.0), Side(1.0, 74.0, y + 4.0), Side(1.0, 0.0, y + 8.0),
                      Side(-1.0, 74.0, y + 4.0), Side(-1.0, 74.0, 150.0), Side(-1.0, 88.0, 164.0),
-                     Side(-1.0, 100.0, 150.0), Side(-1.0, 96.0, 70.0), Side(-1.0, 70.0, 34.0)},
+                     Side(-1.0, 100.0, 150.0), Side(-1.0, 96.0, 66.0), Side(-1.0, 70.0, 32.0)},
                     true);
     board_.Cover(flaps);
     board_.Tone(flaps, tone_ + 0.1, 2.0);
@@ -308,16 +309,16 @@ private:
 
   void Bowler() {
     const double y = r_.Uniform(80.0, 88.0);
-    Piece(SymmetricOutline({Side(1.0, 0.0, y - 6.0), Side(1.0, 74.0, y - 8.0), Side(1.0, 92.0, y - 14.0),
-                            Side(1.0, 90.0, y), Side(1.0, 0.0, y + 6.0)}),
+    Piece(SymmetricOutline({Side(1.0, 0.0, y - 6.0), Side(1.0, 84.0, y - 8.0), Side(1.0, 100.0, y - 14.0),
+                            Side(1.0, 98.0, y), Side(1.0, 0.0, y + 6.0)}),
           tone_ + 0.25);
-    QPainterPath dome = SymmetricOutline({Side(1.0, 0.0, 26.0), Side(1.0, 40.0, 30.0), Side(1.0, 64.0, 50.0),
-                                          Side(1.0, 70.0, y - 4.0), Side(1.0, 0.0, y - 2.0)});
+    QPainterPath dome = SymmetricOutline({Side(1.0, 0.0, 26.5), Side(1.0, 34.0, 27.5), Side(1.0, 58.0, 36.0),
+                                          Side(1.0, 77.0, 52.0), Side(1.0, 82.0, y - 4.0), Side(1.0, 0.0, y - 2.0)});
     Piece(dome, tone_ + 0.2);
     QPainterPath shine;
     shine.addEllipse(QPointF(FaceX - 30.0, 44.0), 12.0, 7.0);
     Piece(SymmetricOutline(
-              {Side(1.0, 0.0, y - 14.0), Side(1.0, 69.0, y - 14.0), Side(1.0, 70.0, y - 4.0), Side(1.0, 0.0, y - 2.0)}),
+              {Side(1.0, 0.0, y - 14.0), Side(1.0, 81.0, y - 14.0), Side(1.0, 82.0, y - 4.0), Side(1.0, 0.0, y - 2.0)}),
           0.6, 1.0);
     Shadow(y + 6.0, 50.0);
   }

@@ -281,3 +281,47 @@ TEST(Kit, GeneratorIsDeterministic) {
   EXPECT_EQ(looseFiles, 589 + ReferenceFaceCount);
   std::filesystem::remove_all(dir);
 }
+
+// Every hat covers every head of hair under it: no hair shows above the hat, nor beside it higher than
+// the hat's widest row (where a brim or the lower edge sits on the head).
+TEST(Kit, HeadwearCoversEveryHairCrown) {
+  const TPartCategory& hairs = PartCategories[4];
+  const TPartCategory& hats = PartCategories[11];
+  for (int h = 1; h <= hats.drawingCount; ++h) {
+    const TDib8& hat = *KitArchive::Get().Drawing(11, h);
+    auto worn = [&](int x, int y) {
+      x -= hats.defaultX, y -= hats.defaultY;
+      return x >= 0 && y >= 0 && x < hat.width && y < hat.height &&
+             hat.pixels[std::size_t(y) * hat.width + x] != KitWhiteIndex;
+    };
+    // The hat's outline on the canvas: each column's top, each row's span, and its widest row.
+    std::map<int, int> top;
+    std::map<int, std::pair<int, int>> span;
+    int widestRow = 0, widest = 0;
+    for (int y = hats.defaultY; y < hats.defaultY + hat.height; ++y)
+      for (int x = hats.defaultX; x < hats.defaultX + hat.width; ++x) {
+        if (!worn(x, y)) continue;
+        top.try_emplace(x, y);
+        auto [row, fresh] = span.try_emplace(y, x, x);
+        row->second.second = x;
+        if (row->second.second - row->second.first > widest)
+          widest = row->second.second - row->second.first, widestRow = y;
+      }
+    for (int n = 1; n <= hairs.drawingCount; ++n) {
+      const TDib8& hair = *KitArchive::Get().Drawing(4, n);
+      int showing = 0;
+      for (int y = 0; y < hair.height; ++y)
+        for (int x = 0; x < hair.width; ++x) {
+          if (hair.pixels[std::size_t(y) * hair.width + x] == KitWhiteIndex) continue;
+          const int cx = x + hairs.defaultX, cy = y + hairs.defaultY;
+          const auto column = top.find(cx);
+          const auto row = span.find(cy);
+          const bool above = column == top.end() ? cy < widestRow : cy < column->second;
+          const bool beside =
+              cy < widestRow && (row == span.end() || cx < row->second.first || cx > row->second.second);
+          showing += above || beside;
+        }
+      EXPECT_EQ(showing, 0) << KitMemberName(11, h) << " over " << KitMemberName(4, n);
+    }
+  }
+}
