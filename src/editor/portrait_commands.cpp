@@ -17,7 +17,7 @@ namespace {
 // every use.
 TOpenSaveData& SaveDialogData() {
   static TOpenSaveData data{OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_OVERWRITEPROMPT,
-                            "Portrait Files (*.por)|*.por|Bitmap Files (*.bmp)|*.bmp",
+                            "Portrait Files (*.por)|*.por|Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png",
                             1,
                             "",
                             "por",
@@ -51,13 +51,20 @@ std::string DialogStartDirectory(const std::string& hdPath) {
   return directory.parent_path().string();
 }
 
-bool IsBitmapFileName(const std::string& path) {
+namespace {
+
+bool HasExtension(const std::string& path, std::string_view upperCaseExtension) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   }
-  return extension == ".BMP";
+  return extension == upperCaseExtension;
 }
+
+} // namespace
+
+bool IsBitmapFileName(const std::string& path) { return HasExtension(path, ".BMP"); }
+bool IsPngFileName(const std::string& path) { return HasExtension(path, ".PNG"); }
 
 bool AskToSaveChanges(HWND owner) {
   char question[100] = {}, caption[100] = {};
@@ -70,6 +77,7 @@ bool SavePortrait(TBitBltWindow& canvas, std::string& hdPath) {
   TOpenSaveData& data = SaveDialogData();
   if (!RunDialog(canvas, hdPath, data, true)) return false;
   if (IsBitmapFileName(data.FileName)) return ExportBitmap(canvas, data.FileName);
+  if (IsPngFileName(data.FileName)) return ExportPng(canvas, data.FileName);
   if (!WritePortraitFile(data.FileName, PortraitParts)) return false;
   PortraitModified = false;
   return true;
@@ -91,6 +99,10 @@ bool LoadPortrait(TBitBltWindow& canvas, std::string& hdPath) {
 
 bool ExportBitmap(TBitBltWindow& canvas, const std::string& path) {
   return WriteDeviceBitmapFile(path, canvas.ComposedImage(), canvas.Drawings().Palette());
+}
+
+bool ExportPng(TBitBltWindow& canvas, const std::string& path) {
+  return WriteDeviceBitmapPng(path, canvas.ComposedImage(), canvas.Drawings().Palette());
 }
 
 bool CopyToClipboard(TBitBltWindow& canvas) {

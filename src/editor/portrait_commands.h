@@ -10,20 +10,23 @@
 bool AskToSaveChanges(HWND owner);
 
 // Runs the save dialog, starting from `hdPath`, and writes the chosen file: a bitmap export when its
-// extension is .bmp in any case, else a portrait file (which clears PortraitModified). On OK `hdPath`
-// becomes the chosen file's path. False when cancelled or when the file could not be written, which leaves
-// any old file as it was.
+// extension is .bmp in any case, a PNG export for .png, else a portrait file (which clears PortraitModified). On OK
+// `hdPath` becomes the chosen file's path. False when cancelled or when the file could not be written, which leaves any
+// old file as it was.
 bool SavePortrait(TBitBltWindow& canvas, std::string& hdPath);
 // Runs the open dialog and reads the chosen portrait file into the canvas, checking drawing numbers; the
 // canvas is repainted. False when cancelled or when the file cannot be opened.
 bool LoadPortrait(TBitBltWindow& canvas, std::string& hdPath);
 // Writes the composed portrait, 272 x 345, as a bitmap file (through a temporary file).
 bool ExportBitmap(TBitBltWindow& canvas, const std::string& path);
+// The same picture as an 8-bit PNG file in the portrait's colours (through a temporary file).
+bool ExportPng(TBitBltWindow& canvas, const std::string& path);
 // Puts the canvas palette and a copy of the composed portrait on the clipboard.
 bool CopyToClipboard(TBitBltWindow& canvas);
 
 // The directory a portrait dialog starts in: `hdPath` itself when it is a directory, else the directory of
 // the file it names; empty (the current directory) when there is none.
 std::string DialogStartDirectory(const std::string& hdPath);
-// True when the path's file name ends in ".bmp", compared without regard to case.
+// True when the path's file name ends in ".bmp" (".png"), compared without regard to case.
 bool IsBitmapFileName(const std::string& path);
+bool IsPngFileName(const std::string& path);

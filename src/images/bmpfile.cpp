@@ -300,6 +300,13 @@ bool WriteDeviceBitmapFile(const std::string& path, const TBitmap& bitmap, const
   return WriteFileAtomically(path, bytes);
 }
 
+bool WriteDeviceBitmapPng(const std::string& path, const TBitmap& bitmap, const TPalette& palette) {
+  const auto block = BlockFromDeviceBitmap(bitmap, BI_RGB, 8, palette);
+  const auto image = block ? Dib8FromBlock(*block) : std::nullopt;
+  const auto bytes = image ? EncodeIndexedPng(image->width, image->height, image->pixels, image->colors) : std::nullopt;
+  return bytes && WriteFileAtomically(path, *bytes);
+}
+
 TDibBlock BlockFromDib8(const TDib8& image) {
   TDibBlock block;
   BITMAPINFOHEADER& h = block.header;

@@ -87,6 +87,8 @@ std::vector<BYTE> EncodeBmpFile(const TDibBlock& block);
 // or 24 bits per pixel), colours and rows as the screen shows them through the palette. Written through a
 // temporary file; false when the bitmap is null or the file cannot be written.
 bool WriteDeviceBitmapFile(const std::string& path, const TBitmap& bitmap, const TPalette& palette);
+// The same picture as an 8-bit PNG file with the palette's colours, written through a temporary file.
+bool WriteDeviceBitmapPng(const std::string& path, const TBitmap& bitmap, const TPalette& palette);
 
 // The 40 bytes of an information header at `offset` (bytes past the end read as 0), and written out.
 BITMAPINFOHEADER GetInfoHeader(std::span<const BYTE> bytes, std::size_t offset);

@@ -79,8 +79,11 @@ bool IsDirectory(const std::filesystem::path& directory) {
 
 } // namespace
 
-std::string HdPathFromProfileValue(std::string value) {
-  if (value.empty() || (value.back() != '/' && value.back() != '\\')) value += '/';
+std::string HdPathFromProfileValue(std::string value, const std::string& homeDir, const std::string& picturesDir) {
+  if (value.empty()) value = !picturesDir.empty() ? picturesDir : homeDir;
+  if (value.empty()) return {};
+  if (!homeDir.empty() && (value == "~" || value.starts_with("~/"))) value.replace(0, 1, homeDir);
+  if (value.back() != '/' && value.back() != '\\') value += '/';
   return value;
 }
 
@@ -131,7 +134,8 @@ TLanguage ChooseLanguage(const std::optional<std::string>& option, const std::st
 bool RunStartupConfiguration(const std::vector<std::string>& arguments) {
   ArchiveName = ArchiveFileName;
   HdPath = HdPathFromProfileValue(
-      GetPrivateProfileString("Path", "HDPath", "", MaxPathChars, std::string(ConfigurationFileName)));
+      GetPrivateProfileString("Path", "HDPath", "", MaxPathChars, std::string(ConfigurationFileName)),
+      UserHomeDirectory(), UserPicturesDirectory());
   // The display scale of the ini file applies only when the command line asked for none.
   if (RequestedDisplayScale() == 0) {
     const std::string scale = GetPrivateProfileString("Display", "Scale", "", 8, std::string(ConfigurationFileName));

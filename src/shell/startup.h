@@ -30,9 +30,10 @@ extern const std::array<std::string_view, 34> FileNameTable;
 // The first main frame window of this run (a window handle, 0 until the frame is created).
 extern std::uint32_t MainWindowHandle;
 
-// The HDPath value as HdPath holds it: a value that does not end in a path separator ('/' or '\') gets a
-// '/', so a missing value gives "/", the root.
-std::string HdPathFromProfileValue(std::string value);
+// The HDPath value as HdPath holds it: "~" alone or in front of a '/' is `homeDir`; a value that does not
+// end in a path separator ('/' or '\') gets a '/'. Without a value the dialogs start in `picturesDir`, else
+// in `homeDir`, else in the current directory (empty), never at the root.
+std::string HdPathFromProfileValue(std::string value, const std::string& homeDir, const std::string& picturesDir);
 
 // Where the kit is looked for, in this order: the --kit option, the LIKOTON_KIT environment variable, the
 // executable's directory when it holds lkt.img or collag/, ../share/likoton beside the executable's

@@ -36,7 +36,7 @@ TEST(SavePortrait, AfterAClearTheFileIsMagicAnd144Zeros) {
   ASSERT_EQ(s.display.DialogRequests().size(), 1u);
   const TDialogRequest& request = s.display.DialogRequests()[0];
   EXPECT_EQ(request.kind, TDialogRequest::SaveFileKind);
-  EXPECT_EQ(request.data.Filter, "Portrait Files (*.por)|*.por|Bitmap Files (*.bmp)|*.bmp");
+  EXPECT_EQ(request.data.Filter, "Portrait Files (*.por)|*.por|Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png");
   EXPECT_EQ(request.data.DefExt, "por");
   EXPECT_EQ(request.data.FileName, "*.por");
   EXPECT_EQ(request.data.InitialDir, dir.Path().string());
@@ -62,19 +62,31 @@ TEST(SavePortrait, DrawingNumbersOutOfRangeAreSavedAsOneAndChangeInMemory) {
   EXPECT_EQ(read, PortraitParts);
 }
 
-TEST(SavePortrait, ABmpNameInAnyCaseExportsTheComposedPortrait) {
+TEST(SavePortrait, ABmpOrPngNameInAnyCaseExportsTheComposedPortrait) {
   TEditorScene s;
   TScratchDir dir;
   s.Put(Eyes, 69, 120);
   s.Put(Nose, 114, 138, 2);
   s.display.DoubleClick(s.Screen({130, 160})); // the resize frame is never exported
-  for (const char* name : {"upper.BMP", "lower.bmp", "mixed.Bmp"}) {
+  for (const char* name : {"upper.BMP", "lower.bmp", "mixed.Bmp", "upper.PNG", "lower.png", "mixed.pNg"}) {
     std::string hdPath;
     PortraitModified = true;
     s.display.AnswerFileDialog(dir.File(name));
     ASSERT_TRUE(SavePortrait(s.canvas, hdPath)) << name;
     EXPECT_TRUE(PortraitModified) << name;
-    const auto image = ReadBmp8(dir.File(name));
+    // Both kinds as one index per pixel and a colour table.
+    std::optional<TDib8> image;
+    if (IsPngFileName(name)) {
+      const QImage png(QString::fromStdString(dir.File(name)));
+      ASSERT_EQ(png.format(), QImage::Format_Indexed8) << name;
+      image = TDib8{png.width(), png.height(), {}, {}};
+      for (const QRgb c : png.colorTable())
+        image->colors.push_back({BYTE(qBlue(c)), BYTE(qGreen(c)), BYTE(qRed(c)), 0});
+      for (int y = 0; y < png.height(); ++y)
+        image->pixels.insert(image->pixels.end(), png.constScanLine(y), png.constScanLine(y) + png.width());
+    } else {
+      image = ReadBmp8(dir.File(name));
+    }
     ASSERT_TRUE(image) << name;
     ASSERT_EQ(image->width, CanvasWidth);
     ASSERT_EQ(image->height, CanvasHeight);
@@ -267,6 +279,8 @@ TEST(PortraitDialogs, StartDirectoryAndBitmapNames) {
   EXPECT_FALSE(IsBitmapFileName("b.por"));
   EXPECT_FALSE(IsBitmapFileName("bmp"));
   EXPECT_FALSE(IsBitmapFileName("b.bmp.por"));
+  EXPECT_TRUE(IsPngFileName("a/b.PNG"));
+  EXPECT_FALSE(IsPngFileName("b.bmp"));
 }
 
 } // namespace

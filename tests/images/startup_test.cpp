@@ -8,15 +8,30 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Startup, HdPathEndsInASeparator) {
-  EXPECT_EQ(HdPathFromProfileValue("/home/u/portr"), "/home/u/portr/");
-  EXPECT_EQ(HdPathFromProfileValue("/home/u/portr/"), "/home/u/portr/");
-  EXPECT_EQ(HdPathFromProfileValue("D:\\PORTR\\"), "D:\\PORTR\\");
-  EXPECT_EQ(HdPathFromProfileValue(""), "/");
+TEST(Startup, HdPathEndsInASeparatorExpandsTildeAndNeverStartsAtTheRoot) {
+  struct TCase {
+    std::string value, home, pictures, hdPath;
+  };
+  const TCase cases[] = {
+      {"/home/u/portr", "/home/u", "", "/home/u/portr/"},
+      {"/home/u/portr/", "/home/u", "", "/home/u/portr/"},
+      {"D:\\PORTR\\", "/home/u", "", "D:\\PORTR\\"},
+      {"~", "/home/u", "/home/u/Pictures", "/home/u/"},
+      {"~/portr", "/home/u", "", "/home/u/portr/"},
+      {"~portr", "/home/u", "", "~portr/"}, // another user's home is not looked up
+      {"a/~/b", "/home/u", "", "a/~/b/"},
+      {"", "/home/u", "/home/u/Pictures", "/home/u/Pictures/"},
+      {"", "/home/u", "", "/home/u/"},
+      {"", "", "", ""}, // the current directory
+      {"~/x", "", "", "~/x/"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(HdPathFromProfileValue(c.value, c.home, c.pictures), c.hdPath) << c.value << " " << c.home;
 }
 
 TEST(Startup, KitOption) {
@@ -130,6 +145,48 @@ TEST(Startup, ConfigurationSetsPathsAndTheCurrentDirectory) {
   EXPECT_EQ(FileNameTable[6], "interfac\\bteyes.bmp");
   EXPECT_EQ(FileNameTable[31], "sound\\btsnd13.wav");
   EXPECT_EQ(FileNameTable[33], "collag\\titul.scr");
+}
+
+// Sets an environment variable for the test's time.
+class TEnvironment {
+public:
+  TEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~TEnvironment() {
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  TEnvironment(const TEnvironment&) = delete;
+  TEnvironment& operator=(const TEnvironment&) = delete;
+
+private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(Startup, WithoutAConfiguredFolderTheDialogsStartInThePicturesFolderElseAtHome) {
+  TScratchDir home, kit;
+  const TEnvironment homeVariable("HOME", home.Path().string());
+  const TEnvironment config("XDG_CONFIG_HOME", home.Path().string() + "/.config");
+  const std::string before = GetCurrentDir();
+  std::filesystem::create_directories(home.Path() / "Pictures");
+  RunStartupConfiguration({"--kit", kit.Path().string()});
+  const std::string withPictures = HdPath;
+  std::filesystem::remove(home.Path() / "Pictures");
+  RunStartupConfiguration({"--kit", kit.Path().string()});
+  const std::string withoutPictures = HdPath;
+  const std::string ini = "[Path]\nHDPath=~/portraits\n";
+  std::filesystem::create_directories(home.Path() / ".config");
+  std::ofstream(home.Path() / ".config" / "likoton.ini") << ini;
+  RunStartupConfiguration({"--kit", kit.Path().string()});
+  SetCurrentDir(before);
+  EXPECT_EQ(withPictures, home.Path().string() + "/Pictures/");
+  EXPECT_EQ(withoutPictures, home.Path().string() + "/");
+  EXPECT_EQ(HdPath, home.Path().string() + "/portraits/");
 }
 
 } // namespace

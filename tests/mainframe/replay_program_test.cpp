@@ -173,4 +173,22 @@ TEST_F(TReplayRun, TheKeysMoveThePartWalkTheHistoryAndSave) {
   EXPECT_EQ(std::uint8_t(bytes[18]) | std::uint8_t(bytes[19]) << 8, 138);
 }
 
+TEST_F(TReplayRun, ThePortraitSavedUnderAPngNameIsThePictureTheCanvasShows) {
+  ASSERT_EQ(Replay("3000 click 320 200\n"
+                   "3200 click 368 327\n"    // the nose button
+                   "3600 dblclick 340 100\n" // the first nose drawing
+                   "4000 shot placed.png\n"
+                   "4100 file face.png\n"
+                   "4100 key ctrl+s\n"),
+            0)
+      << Output();
+  const QImage placed = Shot("placed.png"), face = Shot("face.png");
+  ASSERT_EQ(face.size(), QSize(272, 345));
+  int differ = 0;
+  for (int y = 0; y < face.height(); ++y)
+    for (int x = 0; x < face.width(); ++x)
+      differ += face.pixel(x, y) != placed.pixel(26 + x, 43 + y);
+  EXPECT_EQ(differ, 0);
+}
+
 } // namespace

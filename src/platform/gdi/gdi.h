@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -446,3 +448,8 @@ template <class Handle> inline bool DeleteObject(Handle& handle) {
   handle.Delete();
   return had;
 }
+
+// The PNG file of an 8-bit picture: `pixels` one index per pixel, rows top-down, `colors` its colour table
+// (indices past it are black). None when the sizes do not fit or the encoder fails.
+std::optional<std::vector<BYTE>> EncodeIndexedPng(int width, int height, std::span<const BYTE> pixels,
+                                                  std::span<const RGBQUAD> colors);

@@ -3,6 +3,9 @@
 
 #include "sys/files.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -82,4 +85,15 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
       return Bounded(Unquote(Trim(line.substr(equals + 1))), size);
   }
   return Bounded(defaultValue, size);
+}
+
+std::string UserHomeDirectory() {
+  const QString home = QDir::homePath();
+  return home.isEmpty() || QDir(home).isRoot() ? std::string() : home.toStdString();
+}
+
+std::string UserPicturesDirectory() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (pictures.isEmpty() || QDir(pictures).isRoot() || !QDir(pictures).exists()) return {};
+  return pictures.toStdString();
 }

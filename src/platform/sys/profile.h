@@ -16,3 +16,8 @@ std::string ProfileFilePath(std::string_view fileName);
 // are returned, as from a buffer of `size` characters; size 0 gives an empty string.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                     std::size_t size, std::string_view fileName);
+
+// The user's home folder; empty when there is none (no $HOME, or the root).
+std::string UserHomeDirectory();
+// The user's pictures folder (XDG_PICTURES_DIR of the user's folders), when it exists; else empty.
+std::string UserPicturesDirectory();

@@ -1,0 +1,29 @@
+// @file PNG files of 8-bit pictures, through Qt's encoder.
+#include "gdi/gdi.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <algorithm>
+
+std::optional<std::vector<BYTE>> EncodeIndexedPng(int width, int height, std::span<const BYTE> pixels,
+                                                  std::span<const RGBQUAD> colors) {
+  if (width <= 0 || height <= 0 || pixels.size() < std::size_t(width) * std::size_t(height)) return std::nullopt;
+  QImage picture(width, height, QImage::Format_Indexed8);
+  if (picture.isNull()) return std::nullopt;
+  QList<QRgb> table;
+  for (const RGBQUAD& c : colors.first(std::min<std::size_t>(colors.size(), 256)))
+    table.push_back(qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue));
+  // Every index a pixel can hold has a colour, black past the table's end.
+  const BYTE highest = *std::max_element(pixels.begin(), pixels.begin() + std::ptrdiff_t(width) * height);
+  while (table.size() <= highest)
+    table.push_back(qRgb(0, 0, 0));
+  picture.setColorTable(table);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(pixels.data() + std::size_t(y) * std::size_t(width), width, picture.scanLine(y));
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, "PNG")) return std::nullopt;
+  return std::vector<BYTE>(encoded.begin(), encoded.end());
+}
