@@ -8,6 +8,7 @@ packages=(
   fonts-paratype fonts-liberation fontconfig
   xvfb xauth xclip xdotool x11-utils desktop-file-utils
   appstream man-db # tests only: the installed AppStream file and manual pages are validated
+  openbox wmctrl # tests only: a real window manager that closes, minimises and maximises the window
   imagemagick # tests only: pictures as today's editors write them, for likoton-kit archive pack
   pipewire pipewire-pulse wireplumber dbus pulseaudio-utils
   cups cups-filters poppler-utils # tests only: a private print server with a PDF queue, and its pages as images

@@ -5,8 +5,10 @@
 #include "editor/portrait_file.h"
 #include "images/bmpfile.h"
 #include "messages/string_ids.h"
+#include "platform/gdi/cp1251.h"
 #include "platform/sys/clipboard.h"
 #include "platform/sys/dialogs.h"
+#include "platform/sys/files.h"
 #include "platform/sys/strings.h"
 
 #include <filesystem>
@@ -66,20 +68,42 @@ bool HasExtension(const std::string& path, std::string_view upperCaseExtension) 
 bool IsBitmapFileName(const std::string& path) { return HasExtension(path, ".BMP"); }
 bool IsPngFileName(const std::string& path) { return HasExtension(path, ".PNG"); }
 
-bool AskToSaveChanges(HWND owner) {
-  char question[100] = {}, caption[100] = {};
-  LoadString(ProgramModule, SaveQuestionStringId, question, int(sizeof question));
-  LoadString(ProgramModule, MessageCaptionStringId, caption, int(sizeof caption));
-  return MessageBox(owner, question, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+// A text of the program's string table.
+std::string ProgramString(UINT id) {
+  char text[100] = {};
+  LoadString(ProgramModule, id, text, int(sizeof text));
+  return text;
+}
+
+bool SaveChangesFirst(TBitBltWindow& canvas, std::string& hdPath, bool offerCancel) {
+  if (!PortraitModified) return true;
+  const UINT buttons = offerCancel ? MB_YESNOCANCEL : MB_YESNO;
+  switch (MessageBox(GetParent(canvas.GetHandle()), ProgramString(SaveQuestionStringId),
+                     ProgramString(MessageCaptionStringId), buttons | MB_ICONQUESTION)) {
+  case IDYES:
+    return SavePortrait(canvas, hdPath);
+  case IDNO:
+    return true;
+  default:
+    return false;
+  }
 }
 
 bool SavePortrait(TBitBltWindow& canvas, std::string& hdPath) {
   TOpenSaveData& data = SaveDialogData();
   if (!RunDialog(canvas, hdPath, data, true)) return false;
-  if (IsBitmapFileName(data.FileName)) return ExportBitmap(canvas, data.FileName);
-  if (IsPngFileName(data.FileName)) return ExportPng(canvas, data.FileName);
-  if (!WritePortraitFile(data.FileName, PortraitParts)) return false;
-  PortraitModified = false;
+  const bool bitmap = IsBitmapFileName(data.FileName), png = IsPngFileName(data.FileName);
+  const bool written = bitmap ? ExportBitmap(canvas, data.FileName)
+                       : png  ? ExportPng(canvas, data.FileName)
+                              : WritePortraitFile(data.FileName, PortraitParts);
+  if (!written) {
+    const std::string reason = LastFileError();
+    MessageBox(GetParent(canvas.GetHandle()),
+               ProgramString(SaveFailedStringId) + "\n" + Utf8ToCp1251(data.FileName) + "\n" + Utf8ToCp1251(reason),
+               ProgramString(MessageCaptionStringId), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!bitmap && !png) PortraitModified = false;
   return true;
 }
 

@@ -6,13 +6,17 @@
 
 #include <string>
 
-// The save question: "Сохранить сделанные изменения?" with Yes and No. True for Yes.
-bool AskToSaveChanges(HWND owner);
+// Before the portrait is left (the program closed, the portrait cleared or another one loaded): when it has
+// changed, the save question "Сохранить сделанные изменения?" with Yes and No, and Cancel when
+// `offerCancel`. True when the caller may go on: nothing had changed, the answer was No, or Yes and the
+// portrait was saved. Cancel, or Yes with a save that was cancelled or failed, gives false, so nothing
+// the user made is dropped.
+bool SaveChangesFirst(TBitBltWindow& canvas, std::string& hdPath, bool offerCancel);
 
 // Runs the save dialog, starting from `hdPath`, and writes the chosen file: a bitmap export when its
 // extension is .bmp in any case, a PNG export for .png, else a portrait file (which clears PortraitModified). On OK
 // `hdPath` becomes the chosen file's path. False when cancelled or when the file could not be written, which leaves any
-// old file as it was.
+// old file as it was; a failed write is shown in a message box that names the file and the reason.
 bool SavePortrait(TBitBltWindow& canvas, std::string& hdPath);
 // Runs the open dialog and reads the chosen portrait file into the canvas, checking drawing numbers; the
 // canvas is repainted. False when cancelled or when the file cannot be opened.

@@ -10,3 +10,4 @@ inline constexpr std::uint16_t BackgroundHintStringId = 202; // the hint over th
 inline constexpr std::uint16_t PrintCaptionStringId = 203;   // the print progress box: its caption,
 inline constexpr std::uint16_t PrintProgressStringId = 204;  // the line above the percentage
 inline constexpr std::uint16_t PrintCancelStringId = 205;    // and its button
+inline constexpr std::uint16_t SaveFailedStringId = 206;     // a save that failed: before the file and the reason

@@ -83,6 +83,8 @@ void TMyFrameWindow::SetButtonOff(char code) {
   if (TMyButton* button = buttons_[RowOf(code)].get()) button->SetOff();
 }
 
+bool TMyFrameWindow::CanClose() { return !canvas_ || SaveChangesFirst(*canvas_, HdPath, true); }
+
 void TMyFrameWindow::MusicStep() {
   if (scene_) ::MusicStep(scene_->Music());
 }
@@ -107,9 +109,11 @@ LRESULT TMyFrameWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (code) {
   case 'd':
   case 'n':
-    if (PortraitModified && AskToSaveChanges(GetHandle())) SavePortrait(*canvas_, HdPath);
-    PortraitModified = false;
-    CloseWindow();
+    // The portrait is let go once the question has been answered and the program ends.
+    if (CanClose()) {
+      PortraitModified = false;
+      Destroy();
+    }
     break;
   case 'e':
     SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -124,13 +128,12 @@ LRESULT TMyFrameWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
   case 'g':
     if (state == 1 && canvasReady) {
       ReleaseButtons(source, code, "l");
-      if (PortraitModified && AskToSaveChanges(GetHandle())) SavePortrait(*canvas_, HdPath);
-      LoadPortrait(*canvas_, HdPath);
+      if (SaveChangesFirst(*canvas_, HdPath, false)) LoadPortrait(*canvas_, HdPath);
       SetButtonOff(code);
     }
     break;
   case 'h':
-    if (PortraitModified && AskToSaveChanges(GetHandle())) SavePortrait(*canvas_, HdPath);
+    if (!SaveChangesFirst(*canvas_, HdPath, false)) break;
     ReleaseButtons(source, code, "l");
     canvas_->ClearPortrait();
     break;

@@ -50,7 +50,9 @@ public:
 
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(TDC& dc, bool erase, const TRect& rect) override;
-  bool CanClose() override { return true; }
+  // Every way of closing (the Exit buttons, the desktop's close, the help screen's, the end of the session)
+  // asks about a changed portrait first; Cancel, or a save that does not happen, keeps the program.
+  bool CanClose() override;
 
   void ShowScene(int number);
   void CreateCategoryButtons();

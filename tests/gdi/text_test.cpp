@@ -149,6 +149,11 @@ TEST_F(GdiTest, CodePage1251) {
   for (int b = 0; b < 256; ++b)
     all.push_back(char(b));
   EXPECT_EQ(Utf16ToCp1251(Cp1251ToUtf16(all)), all);
+  // File names and the system's texts: UTF-8; a broken sequence or a character outside the code page is '?'.
+  EXPECT_EQ(Utf8ToCp1251("/home/\xD0\xAF/face.por"), "/home/\xDF/face.por");
+  EXPECT_EQ(Utf8ToCp1251("a\xFF\xD0"
+                         "b\xE2\x98\x85\xF0\x9F\x98\x80\xC3"),
+            "a??b???");
 }
 
 } // namespace

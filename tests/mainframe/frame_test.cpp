@@ -22,6 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -72,7 +77,9 @@ struct TFrameTest : testing::Test {
 
   TVirtualDisplay display;
   std::string previousDir;
-  std::filesystem::path scratch = std::filesystem::temp_directory_path() / "likoton-frame-test";
+  // Its own per process: ctest runs the tests of this fixture side by side.
+  std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("likoton-frame-test-" + std::to_string(::getpid()));
   std::unique_ptr<TMyFrameWindow> frame;
 };
 
@@ -336,6 +343,128 @@ TEST_F(TFrameTest, TheMusicButtonWithoutSceneMusicOpenOpensItFromItsStart) {
   display.Pump();
   EXPECT_TRUE(MusicOn);
   ASSERT_GT(VirtualWavePlays().size(), plays);
+}
+
+// A nose on the canvas that has not been saved.
+void ChangePortrait() {
+  PortraitParts[1] = PARTDEF{110, 120, 60, 80, 2, 3};
+  PortraitModified = true;
+}
+
+constexpr char SaveQuestionText[] = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC \xF1\xE4\xE5\xEB\xE0\xED\xED\xFB\xE5 "
+                                    "\xE8\xE7\xEC\xE5\xED\xE5\xED\xE8\xFF?";
+
+TEST_F(TFrameTest, EveryWayOfClosingAsksAndOnlyNoOrASavedPortraitEndsTheProgram) {
+  ToMenu();
+  Command('r', 1);
+  display.Click(Centre(2)); // Help, so that its own close can be tried
+  display.Pump();
+  ASSERT_NE(HelpWindow, 0u);
+  const std::string missingFolder = (scratch / "no such folder" / "face.por").string();
+  struct TWay {
+    const char* name;
+    std::function<void()> close;
+  };
+  const std::vector<TWay> ways = {
+      {"the Exit button", [&] { Command('d', 0); }},
+      {"the desktop's close", [&] { frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"the help screen's close", [&] { ::SendMessage(HelpWindow, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"the end of the session", [&] { EXPECT_EQ(frame->SendMessage(WM_QUERYENDSESSION, 0, 0), FALSE); }},
+  };
+  struct TKeep {
+    const char* name;
+    std::vector<int> answers;
+    std::optional<std::optional<std::string>> file; // the save dialog's answer, when it opens
+  };
+  const std::vector<TKeep> keeps = {
+      {"Cancel", {IDCANCEL}, std::nullopt},
+      {"Yes, then the save dialog cancelled", {IDYES}, std::optional<std::string>()},
+      {"Yes, then a save into a missing folder", {IDYES, IDOK}, missingFolder},
+  };
+  for (const TWay& way : ways)
+    for (const TKeep& keep : keeps) {
+      ChangePortrait();
+      for (const int answer : keep.answers)
+        display.AnswerMessageBox(answer);
+      if (keep.file) display.AnswerFileDialog(*keep.file);
+      const std::size_t asked = display.DialogRequests().size();
+      way.close();
+      display.Pump();
+      const std::string what = std::string(way.name) + ", " + keep.name;
+      ASSERT_TRUE(IsWindow(frame->GetHandle())) << what;
+      EXPECT_TRUE(PortraitModified) << what;
+      EXPECT_EQ(PortraitParts[1].drawing, 3) << what;
+      ASSERT_GT(display.DialogRequests().size(), asked) << what;
+      EXPECT_EQ(display.DialogRequests()[asked].text, SaveQuestionText) << what;
+      EXPECT_EQ(display.DialogRequests()[asked].style, MB_YESNOCANCEL | MB_ICONQUESTION) << what;
+      if (keep.answers.size() == 2) {
+        // The failure names the file and the system's reason.
+        const std::string& failure = display.DialogRequests().back().text;
+        EXPECT_NE(failure.find(missingFolder), std::string::npos) << what << ": " << failure;
+        EXPECT_NE(failure.find("No such file or directory"), std::string::npos) << what << ": " << failure;
+      }
+    }
+  EXPECT_FALSE(std::filesystem::exists(missingFolder));
+
+  // Yes and a save that is written lets the session end; No closes without saving.
+  const std::string saved = (scratch / "face.por").string();
+  std::filesystem::create_directories(scratch);
+  display.AnswerMessageBox(IDYES);
+  display.AnswerFileDialog(saved);
+  EXPECT_EQ(frame->SendMessage(WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_FALSE(PortraitModified);
+  ChangePortrait();
+  display.AnswerMessageBox(IDNO);
+  frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  display.Pump();
+  EXPECT_FALSE(IsWindow(frame->GetHandle()));
+}
+
+TEST_F(TFrameTest, NewAndLoadKeepTheChangedPortraitWhenTheSaveAskedForDoesNotHappen) {
+  ToMenu();
+  Command('r', 1);
+  const std::string missingFolder = (scratch / "gone" / "face.por").string();
+  for (const char code : {'h', 'g'})
+    for (const std::optional<std::string>& file : {std::optional<std::string>(), std::optional(missingFolder)}) {
+      ChangePortrait();
+      display.AnswerMessageBox(IDYES);
+      display.AnswerFileDialog(file);
+      if (file) display.AnswerMessageBox(IDOK);
+      const std::size_t asked = display.DialogRequests().size();
+      Command(code, 1);
+      const std::string what = std::string(1, code) + (file ? ", a failed save" : ", the save cancelled");
+      EXPECT_TRUE(PortraitModified) << what;
+      EXPECT_EQ(PortraitParts[1].priority, 2) << what;
+      EXPECT_EQ(PortraitParts[1].drawing, 3) << what;
+      // The question and the save dialog (and the failure), but no open dialog after them.
+      ASSERT_EQ(display.DialogRequests().size(), asked + (file ? 3 : 2)) << what;
+      EXPECT_EQ(display.DialogRequests()[asked].style, MB_YESNO | MB_ICONQUESTION) << what;
+      EXPECT_EQ(display.DialogRequests()[asked + 1].kind, TDialogRequest::SaveFileKind) << what;
+    }
+}
+
+TEST_F(TFrameTest, ASaveOverAReadOnlyPortraitFileIsRefused) {
+  ToMenu();
+  Command('r', 1);
+  std::filesystem::create_directories(scratch);
+  const std::string locked = (scratch / "locked.por").string();
+  std::ofstream(locked) << "keep";
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  ChangePortrait();
+  display.AnswerFileDialog(locked);
+  display.AnswerMessageBox(IDOK);
+  display.AnswerFileDialog(std::nullopt); // asked again: cancelled
+  const std::size_t asked = display.DialogRequests().size();
+  display.Click(Centre(3)); // Save
+  display.Pump();
+  ASSERT_EQ(display.DialogRequests().size(), asked + 2);
+  EXPECT_NE(display.DialogRequests()[asked + 1].text.find("locked.por"), std::string::npos);
+  EXPECT_NE(display.DialogRequests()[asked + 1].text.find("read-only"), std::string::npos);
+  std::ifstream in(locked);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+  EXPECT_TRUE(PortraitModified);
 }
 
 } // namespace

@@ -191,4 +191,23 @@ TEST_F(TReplayRun, ThePortraitSavedUnderAPngNameIsThePictureTheCanvasShows) {
   EXPECT_EQ(differ, 0);
 }
 
+TEST_F(TReplayRun, TheDesktopsCloseAsksAboutAChangedPortraitAndCancelGoesOn) {
+  const std::string edit = "3000 click 320 200\n"
+                           "3200 click 368 327\n"     // the nose button
+                           "3600 dblclick 340 100\n"; // the first nose drawing
+  EXPECT_EQ(Replay(edit + "4200 close\n4300 shot late.png\n"), 3) << Output();
+  EXPECT_NE(Output().find("message box"), std::string::npos) << Output();
+  EXPECT_FALSE(HasShot("late.png"));
+
+  EXPECT_EQ(Replay(edit + "4100 answer no\n4200 close\n4300 shot late.png\n"), 0) << Output();
+  EXPECT_FALSE(HasShot("late.png"));
+
+  EXPECT_EQ(Replay(edit + "4100 answer cancel\n4200 close\n4300 shot late.png\n"), 0) << Output();
+  EXPECT_TRUE(HasShot("late.png"));
+  // Yes, then the save dialog cancelled: the program goes on too.
+  std::filesystem::remove(dir_ / "late.png");
+  EXPECT_EQ(Replay(edit + "4100 answer yes\n4100 file cancel\n4200 close\n4300 shot late.png\n"), 0) << Output();
+  EXPECT_TRUE(HasShot("late.png"));
+}
+
 } // namespace

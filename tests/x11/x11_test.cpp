@@ -220,3 +220,54 @@ TEST(X11, ARealEditingSessionSavesLoadsAndCopiesThePortraitItRenders) {
   EXPECT_GT(noseLeft, 113 + 20);
   EXPECT_GT(noseTop, 140 + 20);
 }
+
+namespace {
+
+// A changed portrait closed through a real window manager: wmctrl's close asks the save question,
+// Cancel keeps the program; Alt+F4 asks again and No ends it.
+constexpr char kWindowManagerClose[] = R"script(
+openbox & wm=$!
+i=0; until wmctrl -m >/dev/null 2>&1; do i=$((i+1)); [ $i -gt 100 ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
+"$0" --scale 1 --kit "$1" --lang en & program=$!
+w=$(timeout 20 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
+poll() { step=$1; shift; i=0; while ! "$@"; do i=$((i+1)); [ $i -gt 150 ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
+region() { import -window $w -crop $3x$4+$1+$2 -format "$5" info: 2>/dev/null; }
+colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
+colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
+canvas_is_not() { [ "$(region 26 43 272 345 %#)" != "$1" ]; }
+focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
+click() { xdotool mousemove --window $w $1 $2 click ${3:-1}; }
+poll intro colours_at_least 162 441 64 34 30
+click 100 100
+poll menu colours_at_most 308 54 297 250 16
+click 368 327
+poll noses colours_at_least 308 54 297 250 17
+empty=$(region 26 43 272 345 %#)
+xdotool mousemove --window $w 365 92 click --repeat 2 --delay 80 1
+poll "nose on the canvas" canvas_is_not "$empty"
+wmctrl -c Likoton
+poll "save question" focused "LIKOTON"
+xdotool key Escape
+sleep 1
+kill -0 $program 2>/dev/null && echo "kept after cancel"
+xdotool windowactivate --sync $w
+poll "focus back" focused "Likoton"
+xdotool key alt+F4
+poll "save question on Alt+F4" focused "LIKOTON"
+xdotool key alt+n
+i=0; while kill -0 $program 2>/dev/null && [ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done
+kill -0 $program 2>/dev/null && { echo "still running"; kill $program; }
+wait $program; echo "exit=$?"
+kill $wm
+)script";
+
+} // namespace
+
+TEST(X11, AChangedPortraitClosedThroughTheWindowManagerAsksAndCancelKeepsTheProgram) {
+  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool", "import", "openbox", "wmctrl");
+  const QStringList lines = RunUnderXvfb(QString::fromUtf8(kWindowManagerClose), QStringLiteral(LIKOTON_PROGRAM),
+                                         {QStringLiteral(LIKOTON_KIT_DIR)});
+  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
+  for (const char* line : {"kept after cancel", "exit=0"})
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+}

@@ -50,3 +50,31 @@ std::string Utf16ToCp1251(std::u16string_view text) {
   }
   return out;
 }
+
+std::string Utf8ToCp1251(std::string_view text) {
+  std::u16string unicode;
+  unicode.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    bool valid = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      unicode.push_back(u'?');
+      ++i;
+      continue;
+    }
+    unicode.push_back(code <= 0xFFFF ? char16_t(code) : u'?');
+    i += length;
+  }
+  return Utf16ToCp1251(unicode);
+}

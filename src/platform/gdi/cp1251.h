@@ -8,3 +8,6 @@
 std::u16string Cp1251ToUtf16(std::string_view text);
 // Characters that code page 1251 lacks become '?'.
 std::string Utf16ToCp1251(std::u16string_view text);
+// UTF-8 (file names, the system's texts) for the program's texts; a byte that is not part of a valid
+// sequence and a character that code page 1251 lacks become '?'.
+std::string Utf8ToCp1251(std::string_view text);

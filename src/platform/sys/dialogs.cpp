@@ -3,6 +3,7 @@
 #include "platform/sys/dialogs.h"
 
 #include "platform/gdi/cp1251.h"
+#include "platform/sys/files.h"
 #include "platform/win/desktop.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -139,6 +141,11 @@ QStringList NameFilters(const std::string& filter) {
   return result;
 }
 
+// The refusal of a read-only file, code page 1251: the file's name (native bytes), then why.
+std::string ReadOnlyWarning(const std::string& fileName) {
+  return Utf8ToCp1251(fileName) + "\nThis file is read-only. Use a different name.";
+}
+
 std::string WithDefaultExtension(std::string path, const std::string& defaultExtension) {
   if (defaultExtension.empty()) return path;
   const std::size_t slash = path.find_last_of('/');
@@ -170,9 +177,8 @@ bool RunFileDialog(bool save, TOpenSaveData& data) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const QString chosen = dialog.selectedFiles().front();
     const QFileInfo info(chosen);
-    if ((data.Flags & OFN_NOREADONLYRETURN) && info.exists() && !info.isWritable()) {
-      QMessageBox::warning(&dialog, dialog.windowTitle(),
-                           QStringLiteral("%1\nThis file is read-only. Use a different name.").arg(info.fileName()));
+    if ((data.Flags & OFN_NOREADONLYRETURN) && IsReadOnlyFile(chosen.toStdString())) {
+      QMessageBox::warning(&dialog, dialog.windowTitle(), FromCp1251(ReadOnlyWarning(info.fileName().toStdString())));
       continue;
     }
     data.FileName = WithDefaultExtension(chosen.toStdString(), data.DefExt);
@@ -190,15 +196,24 @@ bool FileDialog(HWND owner, TOpenSaveData& data, bool save) {
     request.data = data;
     script->requests.push_back(request);
     if (!script->real) {
-      if (script->fileAnswers.empty()) {
-        if (script->strict) throw TUnansweredDialog(request);
-        return false;
+      for (;;) {
+        if (script->fileAnswers.empty()) {
+          if (script->strict) throw TUnansweredDialog(request);
+          return false;
+        }
+        const std::optional<std::string> answer = script->fileAnswers.front();
+        script->fileAnswers.pop_front();
+        if (!answer) return false;
+        const std::string chosen = WithDefaultExtension(*answer, data.DefExt);
+        // The refusal is a message box of its own, and the dialog takes the next answer, as the real one asks again.
+        if ((data.Flags & OFN_NOREADONLYRETURN) && IsReadOnlyFile(chosen)) {
+          MessageBox(owner, ReadOnlyWarning(std::filesystem::path(chosen).filename().string()),
+                     save ? "Save As" : "Open", MB_OK | MB_ICONEXCLAMATION);
+          continue;
+        }
+        data.FileName = chosen;
+        return true;
       }
-      const std::optional<std::string> answer = script->fileAnswers.front();
-      script->fileAnswers.pop_front();
-      if (!answer) return false;
-      data.FileName = WithDefaultExtension(*answer, data.DefExt);
-      return true;
     }
   }
   return RunFileDialog(save, data);

@@ -272,6 +272,12 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   return file && file->Write(bytes) && file->Commit();
 }
 
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 // A text file is read whole: the program's text files are small, and a larger one is refused.
 constexpr std::size_t kMaxTextFileBytes = 64u << 20;
 

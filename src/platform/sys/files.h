@@ -65,6 +65,10 @@ private:
 // place). On any failure the target is left as it was (LastFileError says why).
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// True when `path` names an existing file that this user may not write, or whose permissions give no one
+// write access (a file marked read-only, which the superuser could otherwise replace).
+bool IsReadOnlyFile(const std::string& path);
+
 // A file opened read-only by data path, read at explicit offsets.
 class TReadOnlyFile {
 public:

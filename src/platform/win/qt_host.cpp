@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -235,6 +236,16 @@ public:
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
       QObject::connect(app, &QGuiApplication::applicationStateChanged,
                        [](Qt::ApplicationState state) { SetAppActive(state == Qt::ApplicationActive); });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      QObject::connect(app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+        // The desktop session ends: the main window is asked as for a close, and a refusal keeps the
+        // session (and the portrait) alive. Without leave to ask, the question cannot be shown.
+        const TApplication* application = GetApplicationObject();
+        const TFrameWindow* main = application ? application->GetMainWindow() : nullptr;
+        if (!main || !main->GetHandle() || !manager.allowsInteraction()) return;
+        if (!::SendMessage(main->GetHandle(), WM_QUERYENDSESSION, 0, 0)) manager.cancel();
+        manager.release();
+      });
   }
 
   DWORD Now() override { return DWORD(clock_.elapsed()); }

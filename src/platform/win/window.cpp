@@ -383,6 +383,8 @@ LRESULT TWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   case WM_MOUSEWHEEL:
     // A window that does not scroll lets its parent have the wheel.
     return w.IsTopLevel() ? 0 : ::SendMessage(GetParent(w.handle), msg, wParam, lParam);
+  case WM_QUERYENDSESSION:
+    return CanClose() ? TRUE : FALSE;
   case WM_SYSCOMMAND:
     switch (wParam & 0xFFF0) {
     case SC_MOVE:

@@ -51,6 +51,7 @@ inline constexpr UINT WM_SETFOCUS = 0x0007;  // wParam the window that lost the 
 inline constexpr UINT WM_KILLFOCUS = 0x0008; // wParam the window that gets the focus
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUERYENDSESSION = 0x0011; // the session is ending: non-zero lets it end (CanClose)
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;  // wParam TDC* of the paint; answer non-zero when erased
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;  // wParam TRUE shown, FALSE hidden
