@@ -3,6 +3,7 @@
 
 #include "platform/win/platform_main.h"
 #include "shell/app.h"
+#include "shell/command_line.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,15 @@ int Program(const std::vector<std::string>& arguments) { return LikotonMain(argu
 
 int main(int argc, char** argv) {
   std::set_new_handler(OutOfMemory);
-  // "--help" and "--version" need no display and start nothing.
-  if (const std::optional<std::string> text = InformationRequest(std::vector<std::string>(argv, argv + argc))) {
-    std::fputs(text->c_str(), stdout);
+  // The command line is checked, and "--help" and "--version" answered, before a display is looked for.
+  const std::optional<TCommandLine> line = ProgramCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line) return UsageErrorExit;
+  if (line->help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (line->version) {
+    std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
   return PlatformMain(argc, argv, Program);

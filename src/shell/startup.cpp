@@ -6,6 +6,7 @@
 #include "platform/sys/profile.h"
 #include "platform/win/platform_main.h"
 #include "platform/win/window.h"
+#include "shell/command_line.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,10 +69,6 @@ std::string AsDirectory(const std::filesystem::path& path) {
   return text;
 }
 
-bool HoldsKit(const std::filesystem::path& directory) {
-  return ResolveDataPath((directory / "lkt.img").string()) || ResolveDataPath((directory / "collag").string());
-}
-
 bool IsDirectory(const std::filesystem::path& directory) {
   std::error_code error;
   return std::filesystem::is_directory(directory, error);
@@ -87,29 +84,55 @@ std::string HdPathFromProfileValue(std::string value, const std::string& homeDir
   return value;
 }
 
-std::string FindKitDirectory(const TKitSearch& search) {
-  if (search.kitOption) return AsDirectory(*search.kitOption);
-  if (search.environment && !search.environment->empty()) return AsDirectory(*search.environment);
+bool IsKitDirectory(const std::string& directory) {
+  const std::filesystem::path path(directory);
+  return ResolveDataPath((path / "lkt.img").string()) || ResolveDataPath((path / "collag").string());
+}
+
+std::vector<std::string> KitCandidates(const TKitSearch& search) {
+  if (search.kitOption) return {AsDirectory(*search.kitOption)};
+  if (search.environment && !search.environment->empty()) return {AsDirectory(*search.environment)};
+  std::vector<std::string> candidates;
   if (!search.executablePath.empty()) {
     const std::filesystem::path executableDir = std::filesystem::path(search.executablePath).parent_path();
-    if (HoldsKit(executableDir)) return AsDirectory(executableDir);
-    const std::filesystem::path besideDir = executableDir / ".." / "share" / "likoton";
-    if (IsDirectory(besideDir)) return AsDirectory(besideDir);
+    candidates.push_back(AsDirectory(executableDir));
+    candidates.push_back(AsDirectory(executableDir / ".." / "share" / "likoton"));
   }
-  return AsDirectory(search.installedDataDir);
+  candidates.push_back(AsDirectory(search.installedDataDir));
+  return candidates;
+}
+
+std::string FindKitDirectory(const TKitSearch& search) {
+  const std::vector<std::string> candidates = KitCandidates(search);
+  // The executable's own directory only when it holds a kit; the tree beside it whenever it exists.
+  if (candidates.size() == 3) {
+    if (IsKitDirectory(candidates[0])) return candidates[0];
+    if (IsDirectory(candidates[1])) return candidates[1];
+  }
+  return candidates.back();
+}
+
+TKitSearch KitSearchFor(const std::vector<std::string>& arguments) {
+  TKitSearch search;
+  search.kitOption = KitOption(arguments);
+  if (const char* kit = std::getenv("LIKOTON_KIT")) search.environment = kit;
+  search.executablePath = ExecutablePath();
+  search.installedDataDir = LIKOTON_INSTALLED_DATA_DIR;
+  return search;
+}
+
+std::string MissingKitMessage(const TKitSearch& search) {
+  std::string message = "no kit: no lkt.img and no collag/ in ";
+  const std::vector<std::string> candidates = KitCandidates(search);
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    message += (i ? ", " : "") + candidates[i];
+  return message + "\nName the kit's directory with --kit DIR or the LIKOTON_KIT variable.";
 }
 
 std::optional<std::string> KitOption(const std::vector<std::string>& arguments) {
-  std::optional<std::string> kit;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--kit" && i + 1 < arguments.size()) {
-      kit = arguments[++i];
-    } else if (argument.starts_with("--kit=")) {
-      kit = argument.substr(6);
-    }
-  }
-  return kit;
+  std::string error;
+  const std::optional<TCommandLine> line = ParseCommandLine(arguments, error);
+  return line ? line->kit : std::nullopt;
 }
 
 std::optional<std::string> LanguageOption(const std::vector<std::string>& arguments) {
@@ -142,12 +165,7 @@ bool RunStartupConfiguration(const std::vector<std::string>& arguments) {
     if (const int value = DisplayScaleOption({"--scale", scale})) SetDisplayScale(value);
   }
 
-  TKitSearch search;
-  search.kitOption = KitOption(arguments);
-  if (const char* kit = std::getenv("LIKOTON_KIT")) search.environment = kit;
-  search.executablePath = ExecutablePath();
-  search.installedDataDir = LIKOTON_INSTALLED_DATA_DIR;
-  ProgramDir = FindKitDirectory(search);
+  ProgramDir = FindKitDirectory(KitSearchFor(arguments));
   SetProgramLanguage(
       ChooseLanguage(LanguageOption(arguments),
                      GetPrivateProfileString("Display", "Language", "", 8, std::string(ConfigurationFileName)),

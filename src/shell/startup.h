@@ -46,6 +46,14 @@ struct TKitSearch {
   std::string installedDataDir;
 };
 std::string FindKitDirectory(const TKitSearch& search);
+// The directories that FindKitDirectory considers, in its order (absolute, ending in '/').
+std::vector<std::string> KitCandidates(const TKitSearch& search);
+// The search of this run: the command line's --kit, LIKOTON_KIT, this executable, the installed data.
+TKitSearch KitSearchFor(const std::vector<std::string>& arguments);
+// True when `directory` holds lkt.img or collag/ (in any case).
+bool IsKitDirectory(const std::string& directory);
+// What to tell the user when no kit is found: the directories tried, and how to name one.
+std::string MissingKitMessage(const TKitSearch& search);
 // The value of "--kit DIR" or "--kit=DIR" among the command-line arguments (the last one given).
 std::optional<std::string> KitOption(const std::vector<std::string>& arguments);
 

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-// The start-up routine, in this order: a copy that runs already is asked to raise its windows and this
-// one ends (0), reading no configuration and touching no file; without a graphical session the program
-// says "Restart Windows in enhanced mode." and ends (0); the configuration and path steps; then the
-// application object from `makeApplication` runs, and its result is the exit code. With "--replay FILE"
-// the file is read before anything else (a malformed file ends with 2), no other copy is looked for or
-// answered, and the program runs on the virtual display (see replay.h for the exit codes).
+// The start-up routine, in this order: a malformed command line ends with the usage (2); a copy that runs
+// already is asked to raise its windows and this one ends (0), reading no configuration and touching no
+// file; the configuration and path steps; a kit directory that holds neither lkt.img nor collag/ is
+// reported (on the terminal, and in a message box outside the replay mode) and ends the program (1); then
+// the application object from `makeApplication` runs, and its result is the exit code. With "--replay
+// FILE" the file is read before anything else (a malformed file ends with 2), no other copy is looked for
+// or answered, and the program runs on the virtual display (see replay.h for the exit codes). The
+// platform has already refused to start without a graphical session (PlatformMain).
 int LikotonMain(const std::vector<std::string>& arguments, const TApplicationFactory& makeApplication);
 
 // What a later start asks of this copy: the main window comes to the top and then its last active
@@ -21,9 +23,8 @@ int LikotonMain(const std::vector<std::string>& arguments, const TApplicationFac
 // nothing is raised.
 void RaiseThisCopy();
 
-// The text that "--help" or "--version" asks for (the first of them given), printed before anything
-// starts; none for any other command line.
-std::optional<std::string> InformationRequest(const std::vector<std::string>& arguments);
+// The text of "--version".
+std::string VersionText();
 
 // Starts the start-up player, "Orvaplay.exe" (looked up in the kit directory, then on PATH), and waits
 // until it ends while the queue is served. Without a player, and under the replay mode, the program goes

@@ -83,17 +83,90 @@ TEST(ProgramStart, HelpAndVersionNeedNoDisplay) {
   EXPECT_TRUE(version.out.startsWith(QStringLiteral("likoton "))) << version.out.toStdString();
 }
 
-TEST(ProgramStart, WithoutAGraphicalSessionTheProgramSaysSoOnTheTerminalAndEnds) {
+TEST(ProgramStart, WithoutADisplayToOpenTheProgramSaysWhatIsMissingInOneLineAndEndsWith1) {
   QTemporaryDir dir;
-  const TRun run = RunProgram(Program, {}, dir);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err.trimmed().toStdString(), "ЛИКОТОН: Restart Windows in enhanced mode.");
+  const QString noSocket = QDir(dir.path()).filePath(QStringLiteral("no-compositor"));
+  struct Case {
+    QStringList variables; // NAME=VALUE
+    QString message;       // the start of the line
+  };
+  const Case cases[] = {
+      {{}, QStringLiteral("likoton: no graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set")},
+      {{QStringLiteral("DISPLAY=:97")}, QStringLiteral("likoton: cannot open the X display ':97'")},
+      // Without Qt's Wayland plugin the line names the package; with it, the display.
+      {{QStringLiteral("WAYLAND_DISPLAY=") + noSocket}, QStringLiteral("likoton: ")},
+  };
+  for (const Case& c : cases) {
+    QProcess process;
+    QProcessEnvironment environment = Environment(dir, {});
+    for (const QString& variable : c.variables)
+      environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(environment);
+    process.start(Program, {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    const TRun run = Finish(process);
+    const QString what = c.variables.join(QLatin1Char(' '));
+    EXPECT_EQ(run.exitCode, 1) << what.toStdString();
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(c.message)) << run.err.toStdString();
+    if (!c.variables.isEmpty() && c.variables.front().startsWith(QStringLiteral("WAYLAND")))
+      EXPECT_TRUE(run.err.contains(QStringLiteral("qt6-wayland")) || run.err.contains(noSocket))
+          << run.err.toStdString();
+  }
+}
+
+TEST(ProgramStart, AMalformedCommandLineGivesTheUsageOnStandardErrorAndEndsWith2) {
+  QTemporaryDir dir;
+  const QStringList cases[] = {
+      {QStringLiteral("--bogus")},
+      {QStringLiteral("--kit")},
+      {QStringLiteral("--scale"), QStringLiteral("0")},
+      {QStringLiteral("--scale"), QStringLiteral("17")},
+      {QStringLiteral("--scale"), QStringLiteral("two")},
+      {QStringLiteral("--scale=2x")},
+      {QStringLiteral("--help=yes")},
+      {QStringLiteral("portrait")},
+  };
+  for (const QStringList& arguments : cases) {
+    const TRun run = RunProgram(Program, arguments, dir, QStringLiteral("offscreen"));
+    const std::string what = arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(run.exitCode, 2) << what;
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("likoton: "))) << what << ": " << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("\nUsage: likoton"))) << what << ": " << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << what;
+  }
+}
+
+TEST(ProgramStart, AMissingKitIsNamedWithTheDirectoriesTriedAndEndsWith1) {
+  QTemporaryDir dir;
+  const QString empty = QDir(dir.path()).filePath(QStringLiteral("empty"));
+  ASSERT_TRUE(QDir().mkpath(empty));
+  WriteText(QDir(dir.path()).filePath(QStringLiteral("s.replay")), "0 shot shot.png\n");
+  const TRun byOption = RunProgram(
+      Program, {QStringLiteral("--replay"), QStringLiteral("s.replay"), QStringLiteral("--kit"), empty}, dir);
+  EXPECT_EQ(byOption.exitCode, 1);
+  EXPECT_TRUE(byOption.err.contains(QStringLiteral("no kit"))) << byOption.err.toStdString();
+  EXPECT_TRUE(byOption.err.contains(empty + QLatin1Char('/'))) << byOption.err.toStdString();
+  EXPECT_TRUE(byOption.err.contains(QStringLiteral("--kit DIR or the LIKOTON_KIT variable")))
+      << byOption.err.toStdString();
+  EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("shot.png"))));
+
+  QProcess process;
+  QProcessEnvironment environment = Environment(dir, {});
+  environment.insert(QStringLiteral("LIKOTON_KIT"), empty);
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(dir.path());
+  process.start(Program, {QStringLiteral("--replay"), QStringLiteral("s.replay")});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  const TRun byVariable = Finish(process);
+  EXPECT_EQ(byVariable.exitCode, 1);
+  EXPECT_TRUE(byVariable.err.contains(empty + QLatin1Char('/'))) << byVariable.err.toStdString();
 }
 
 TEST(ProgramStart, ALaterStartRaisesTheFirstCopyAndEndsAndAReplayNeverTalksToIt) {
   QTemporaryDir dir;
   const QString kit = QDir(dir.path()).filePath(QStringLiteral("kit"));
-  ASSERT_TRUE(QDir().mkpath(kit));
+  ASSERT_TRUE(QDir().mkpath(QDir(kit).filePath(QStringLiteral("collag"))));
   // The start-up player: it runs for a while, then leaves a mark.
   const QString played = QDir(dir.path()).filePath(QStringLiteral("played"));
   WriteText(QDir(kit).filePath(QStringLiteral("Orvaplay")), "#!/bin/sh\nsleep 1.5\necho > '" + played.toUtf8() + "'\n",
@@ -121,6 +194,10 @@ TEST(ProgramStart, ALaterStartRaisesTheFirstCopyAndEndsAndAReplayNeverTalksToIt)
   EXPECT_EQ(replayed.exitCode, 0) << replayed.err.toStdString();
   EXPECT_EQ(QImage(QDir(dir.path()).filePath(QStringLiteral("shot.png"))).size(), QSize(640, 480));
   EXPECT_EQ(first.state(), QProcess::Running);
+
+  // A start without a display ends before it looks for the first copy, which is not raised by it.
+  const TRun noDisplay = RunProgram(TestProgram, {}, dir);
+  EXPECT_EQ(noDisplay.exitCode, 1) << noDisplay.err.toStdString();
 
   // A later start asks the first copy to raise its pop-up (which then closes the test program) and ends.
   const TRun later = RunProgram(TestProgram, {}, dir, QStringLiteral("offscreen"));
@@ -151,7 +228,8 @@ TEST(ProgramStart, ReplayExitCodes) {
   }
   const TRun missing = RunProgram(TestProgram, {QStringLiteral("--replay")}, dir);
   EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_EQ(missing.err.trimmed().toStdString(), "likoton: --replay takes the FILE of events");
+  EXPECT_EQ(missing.err.section(QLatin1Char('\n'), 0, 0).toStdString(), "likoton: --replay needs a value (FILE)");
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("Usage: likoton"))) << missing.err.toStdString();
 }
 
 // A kit whose font files are FIFOs: the program reads them as every other file of the kit, so it passes
