@@ -339,8 +339,9 @@ TEST(ProgramInstall, TheInstalledTreeHoldsTheProgramItsKitADesktopEntryAndAnIcon
   QFile desktop(prefix.filePath(QStringLiteral("share/applications/likoton.desktop")));
   ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
   const QByteArray entry = desktop.readAll();
-  EXPECT_TRUE(entry.contains("\nExec=likoton %f\n"));
-  EXPECT_TRUE(entry.contains("\nMimeType=application/x-likoton-portrait;\n"));
+  // The program takes no file on its command line, so the entry is not offered for portrait files.
+  EXPECT_TRUE(entry.contains("\nExec=likoton\n"));
+  EXPECT_FALSE(entry.contains("MimeType="));
 
   // The portrait type wins over the system's SPSS *.por, by name and by content.
   if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
