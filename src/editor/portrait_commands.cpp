@@ -107,6 +107,22 @@ bool SavePortrait(TBitBltWindow& canvas, std::string& hdPath) {
   return true;
 }
 
+bool OpenPortraitFile(TBitBltWindow& canvas, const std::string& path, std::string& hdPath) {
+  const HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
+  const auto file = ReadPortraitBytes(path);
+  const bool read = file && ReadPortraitFile(*file, true, canvas.Drawings(), PortraitParts, PartBitmaps);
+  SetCursor(previous);
+  if (!read) {
+    MessageBox(GetParent(canvas.GetHandle()), ProgramString(NotAPortraitStringId) + "\n" + Utf8ToCp1251(path),
+               ProgramString(MessageCaptionStringId), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  canvas.PortraitReplaced();
+  canvas.Invalidate(false);
+  hdPath = path;
+  return true;
+}
+
 bool LoadPortrait(TBitBltWindow& canvas, std::string& hdPath) {
   TOpenSaveData& data = OpenDialogData();
   if (!RunDialog(canvas, hdPath, data, false)) return false;

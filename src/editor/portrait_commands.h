@@ -21,6 +21,10 @@ bool SavePortrait(TBitBltWindow& canvas, std::string& hdPath);
 // Runs the open dialog and reads the chosen portrait file into the canvas, checking drawing numbers; the
 // canvas is repainted. False when cancelled or when the file cannot be opened.
 bool LoadPortrait(TBitBltWindow& canvas, std::string& hdPath);
+// Reads the portrait file at `path`, named on the command line, into the canvas as the load does, checking
+// drawing numbers; `hdPath` becomes the path. A file that cannot be read or is not a portrait file changes
+// nothing and says so in a message box.
+bool OpenPortraitFile(TBitBltWindow& canvas, const std::string& path, std::string& hdPath);
 // Writes the composed portrait, 272 x 345, as a bitmap file (through a temporary file).
 bool ExportBitmap(TBitBltWindow& canvas, const std::string& path);
 // The same picture as an 8-bit PNG file in the portrait's colours (through a temporary file).

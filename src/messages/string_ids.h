@@ -11,3 +11,4 @@ inline constexpr std::uint16_t PrintCaptionStringId = 203;   // the print progre
 inline constexpr std::uint16_t PrintProgressStringId = 204;  // the line above the percentage
 inline constexpr std::uint16_t PrintCancelStringId = 205;    // and its button
 inline constexpr std::uint16_t SaveFailedStringId = 206;     // a save that failed: before the file and the reason
+inline constexpr std::uint16_t NotAPortraitStringId = 207;   // a file named on the command line is no portrait

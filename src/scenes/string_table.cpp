@@ -43,6 +43,7 @@ constexpr TStringResource kRussian[] = {
     {PrintProgressStringId, "Отпечатано"},
     {PrintCancelStringId, "Прервать"},
     {SaveFailedStringId, "Не удалось сохранить файл"},
+    {NotAPortraitStringId, "Это не файл портрета"},
     // Text labels: the frame's title, the button captions, the help screen's title.
     {500, "55, 9, 586, 26, -18,1,0,15,15,199, Л И К О Т О Н#Baltica"},
     {501, "0, 0, 0, 0, 12,1,0,67,67,-1,Помощь#Baltica"},
@@ -90,6 +91,7 @@ constexpr TStringResource kEnglish[] = {
     {PrintProgressStringId, "Printed"},
     {PrintCancelStringId, "Cancel"},
     {SaveFailedStringId, "The file could not be saved"},
+    {NotAPortraitStringId, "This is not a portrait file"},
     {500, "55, 9, 586, 26, -18,1,0,15,15,199, L I K O T O N#Baltica"},
     {501, "0, 0, 0, 0, 12,1,0,67,67,-1,Help#Baltica"},
     {504, "0, 0, 0, 0, 12,1,0,67,67,-1,Exit#Baltica"},

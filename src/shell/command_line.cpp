@@ -115,8 +115,8 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
 }
 
 std::string UsageText() {
-  std::string text = "Usage: likoton [--kit DIR] [--scale N] [--lang ru|en]\n"
-                     "       likoton --replay FILE [--kit DIR] [--lang ru|en]\n"
+  std::string text = "Usage: likoton [--kit DIR] [--scale N] [--lang ru|en] [PORTRAIT.por]\n"
+                     "       likoton --replay FILE [--kit DIR] [--lang ru|en] [PORTRAIT.por]\n"
                      "       likoton --help | --version\n"
                      "\n"
                      "Likoton builds a facial composite (an identikit portrait) from drawings of face parts.\n"
@@ -133,7 +133,8 @@ std::string UsageText() {
       help.remove_prefix(end == std::string_view::npos ? help.size() : end + 1);
     }
   }
-  text += "\n"
+  text += "  PORTRAIT.por    a portrait file to open once the opening sequence is over\n"
+          "\n"
           "Exit codes: 0 when the program ends; 1 when it cannot start (no graphical session, no kit);\n"
           "2 for a malformed command line or replay file; 3 when a replay's dialog has no answer queued.\n";
   return text;
@@ -142,8 +143,8 @@ std::string UsageText() {
 std::optional<TCommandLine> ProgramCommandLine(const std::vector<std::string>& arguments) {
   std::string error;
   std::optional<TCommandLine> line = ParseCommandLine(arguments, error);
-  if (line && !line->operands.empty()) {
-    error = "unexpected argument '" + line->operands.front() + "'";
+  if (line && line->operands.size() > 1) {
+    error = "unexpected argument '" + line->operands[1] + "'";
     line.reset();
   }
   if (!line) std::fprintf(stderr, "likoton: %s\n\n%s", error.c_str(), UsageText().c_str());

@@ -27,7 +27,7 @@ std::string UsageText();
 // The exit code of a malformed command line.
 inline constexpr int UsageErrorExit = 2;
 
-// The program's command line (the arguments after its name) as the program takes it: a malformed one, or
-// one with arguments that are not options, gives none after "likoton: WHY" and the usage on standard
-// error.
+// The program's command line (the arguments after its name) as the program takes it: at most one argument
+// that is not an option, the portrait file to open. A malformed one, or one with more such arguments,
+// gives none after "likoton: WHY" and the usage on standard error.
 std::optional<TCommandLine> ProgramCommandLine(const std::vector<std::string>& arguments);

@@ -11,6 +11,7 @@
 #include "scenes/collage.h"
 #include "scenes/sound.h"
 #include "scenes/string_table.h"
+#include "scenes/transition.h"
 #include "shell/frame.h"
 #include "shell/startup.h"
 
@@ -83,6 +84,29 @@ void TMyFrameWindow::SetButtonOff(char code) {
   if (TMyButton* button = buttons_[RowOf(code)].get()) button->SetOff();
 }
 
+void TMyFrameWindow::PrepareEditor() {
+  if (!buttons_[FirstCategoryButton]) {
+    ShowScene(0);
+    CreateCategoryButtons();
+  }
+  if (!canvas_) {
+    canvas_ = std::make_unique<TBitBltWindow>(this, SharedPalette, ProgramDir, ArchiveName);
+    canvas_->Create();
+    picker_ = std::make_unique<TFacePart>(this, SharedPalette, ProgramDir, ArchiveName);
+    etalon_ = std::make_unique<TEtalon>(this, SharedPalette, ProgramDir, ArchiveName);
+  }
+}
+
+void TMyFrameWindow::OpenPortraitFromOutside(const std::string& path) {
+  // As a click would, the file ends the title cycle; a changed portrait is offered for saving first.
+  if (IntroRunning) {
+    IntroRunning = false;
+    StopTransition();
+  }
+  PrepareEditor();
+  if (SaveChangesFirst(*canvas_, HdPath, false)) OpenPortraitFile(*canvas_, path, HdPath);
+}
+
 bool TMyFrameWindow::CanClose() { return !canvas_ || SaveChangesFirst(*canvas_, HdPath, true); }
 
 void TMyFrameWindow::MusicStep() {
@@ -94,16 +118,7 @@ LRESULT TMyFrameWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int source = LOWORD(lParam);
   const int state = HIWORD(lParam);
 
-  if (!buttons_[FirstCategoryButton]) {
-    ShowScene(0);
-    CreateCategoryButtons();
-  }
-  if (!canvas_) {
-    canvas_ = std::make_unique<TBitBltWindow>(this, SharedPalette, ProgramDir, ArchiveName);
-    canvas_->Create();
-    picker_ = std::make_unique<TFacePart>(this, SharedPalette, ProgramDir, ArchiveName);
-    etalon_ = std::make_unique<TEtalon>(this, SharedPalette, ProgramDir, ArchiveName);
-  }
+  PrepareEditor();
   const bool canvasReady = CanvasWindowHandle != 0;
 
   switch (code) {

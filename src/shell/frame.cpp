@@ -19,6 +19,7 @@
 #include "shell/startup.h"
 
 #include <cstring>
+#include <utility>
 
 TPalette SharedPalette;
 TBitmap CaptionBitmap, BottomBitmap, Bottom0Bitmap, CoverBitmap, ButtonSheetBitmap;
@@ -171,6 +172,7 @@ void TMyFrameWindow::OnTimer() {
     return;
   }
   if (buttons_[0]) {
+    if (!StartPortraitFile.empty()) OpenPortraitFromOutside(std::exchange(StartPortraitFile, std::string()));
     while (const HWND window = animator_->NextWindow())
       ::SendMessage(window, PM_ANIMATE, 0, 0);
     if (IntroRunning || buttons_[FirstCategoryButton]) return;

@@ -74,6 +74,10 @@ private:
   void OnTimer();
   void CreateFirstRowButtons();
   LRESULT OnCommand(WPARAM code, LPARAM lParam);
+  // The first steps of every command: the menu scene, the category buttons and the editor, once.
+  void PrepareEditor();
+  // A portrait file named on the command line, shown in the editor.
+  void OpenPortraitFromOutside(const std::string& path);
   // The keyboard: the shortcuts click their buttons, so that a key does what the button does and is
   // refused where the button is; the editing keys go to the canvas.
   void OnKeyDown(WPARAM key, LPARAM lParam);

@@ -11,6 +11,7 @@
 #include "shell/startup.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -59,6 +60,13 @@ int LikotonMain(const std::vector<std::string>& arguments, const TApplicationFac
     return 0;
   }
 
+  // Named against the directory the program was started in, which start-up then leaves for the kit's.
+  StartPortraitFile.clear();
+  if (!line->operands.empty()) {
+    const std::filesystem::path file(line->operands.front());
+    StartPortraitFile =
+        (file.is_absolute() ? file : std::filesystem::path(GetCurrentDir()) / file).lexically_normal().string();
+  }
   RunStartupConfiguration(arguments);
   if (!IsKitDirectory(ProgramDir)) {
     ReportMissingKit(arguments, replay.has_value());

@@ -38,7 +38,7 @@ protected:
 TEST(ProgramStringTables, BothLanguagesHoldTheSameIds) {
   EXPECT_EQ(Ids(TLanguage::Russian), Ids(TLanguage::English));
   for (UINT id : {SaveQuestionStringId, MessageCaptionStringId, BackgroundHintStringId, PrintCaptionStringId,
-                  PrintProgressStringId, PrintCancelStringId})
+                  PrintProgressStringId, PrintCancelStringId, SaveFailedStringId, NotAPortraitStringId})
     EXPECT_TRUE(Ids(TLanguage::Russian).contains(id)) << id;
 }
 

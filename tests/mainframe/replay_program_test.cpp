@@ -5,9 +5,12 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sys/wait.h>
 
@@ -208,6 +211,33 @@ TEST_F(TReplayRun, TheDesktopsCloseAsksAboutAChangedPortraitAndCancelGoesOn) {
   std::filesystem::remove(dir_ / "late.png");
   EXPECT_EQ(Replay(edit + "4100 answer yes\n4100 file cancel\n4200 close\n4300 shot late.png\n"), 0) << Output();
   EXPECT_TRUE(HasShot("late.png"));
+}
+
+TEST_F(TReplayRun, APortraitFileOnTheCommandLineOpensOnceTheOpeningSequenceIsOver) {
+  // The nose at its default place, as the picker puts the first drawing.
+  std::string portrait = "POR1";
+  portrait.resize(148, '\0');
+  const std::uint8_t nose[12] = {114, 0, 138, 0, 60, 0, 80, 0, 4, 0, 1, 0};
+  std::copy(std::begin(nose), std::end(nose), portrait.begin() + 16);
+  std::ofstream(dir_ / "nose.por", std::ios::binary) << portrait;
+  ASSERT_EQ(Replay("3000 click 320 200\n"
+                   "3200 click 368 327\n"    // the nose button
+                   "3600 dblclick 340 100\n" // the first nose drawing
+                   "4000 shot placed.png\n"),
+            0)
+      << Output();
+  ASSERT_EQ(Replay("1000 shot early.png\n4000 shot opened.png\n", "", "nose.por"), 0) << Output();
+  EXPECT_FALSE(SameCanvas(Shot("early.png"), Shot("placed.png")));
+  EXPECT_TRUE(SameCanvas(Shot("opened.png"), Shot("placed.png")));
+
+  // A file that is not a portrait, or none at all, is a message box naming it, and the program goes on.
+  std::ofstream(dir_ / "junk.por") << "JUNK";
+  EXPECT_EQ(Replay("4000 shot late.png\n", "", "junk.por"), 3) << Output();
+  EXPECT_NE(Output().find("junk.por"), std::string::npos) << Output();
+  EXPECT_EQ(Replay("0 answer ok\n4000 shot late.png\n", "", "missing.por"), 0) << Output();
+  EXPECT_TRUE(HasShot("late.png"));
+  // Two files are a usage error.
+  EXPECT_EQ(Replay("4000 shot late.png\n", "", "nose.por junk.por"), 2) << Output();
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST(ProgramStart, AMalformedCommandLineGivesTheUsageOnStandardErrorAndEndsWith2
       {QStringLiteral("--scale"), QStringLiteral("two")},
       {QStringLiteral("--scale=2x")},
       {QStringLiteral("--help=yes")},
-      {QStringLiteral("portrait")},
+      {QStringLiteral("one.por"), QStringLiteral("two.por")},
   };
   for (const QStringList& arguments : cases) {
     const TRun run = RunProgram(Program, arguments, dir, QStringLiteral("offscreen"));
@@ -339,9 +339,8 @@ TEST(ProgramInstall, TheInstalledTreeHoldsTheProgramItsKitADesktopEntryAndAnIcon
   QFile desktop(prefix.filePath(QStringLiteral("share/applications/likoton.desktop")));
   ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
   const QByteArray entry = desktop.readAll();
-  // The program takes no file on its command line, so the entry is not offered for portrait files.
-  EXPECT_TRUE(entry.contains("\nExec=likoton\n"));
-  EXPECT_FALSE(entry.contains("MimeType="));
+  EXPECT_TRUE(entry.contains("\nExec=likoton %f\n"));
+  EXPECT_TRUE(entry.contains("\nMimeType=application/x-likoton-portrait;\n"));
 
   // The portrait type wins over the system's SPSS *.por, by name and by content.
   if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
