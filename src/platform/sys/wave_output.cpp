@@ -77,7 +77,8 @@ protected:
     std::vector<std::int16_t> block(samples);
     const std::size_t frames = reader_.Read(block);
     const std::size_t bytes = frames * channels_ * sizeof(std::int16_t);
-    std::memcpy(data, block.data(), bytes);
+    // A request for less than one sample leaves the block empty, without storage to copy from.
+    if (bytes != 0) std::memcpy(data, block.data(), bytes);
     return qint64(bytes);
   }
   qint64 writeData(const char*, qint64) override { return -1; }
