@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   const std::string path = GetPrivateProfileString("Path", "HDPath", "", MaxPathChars, ConfigurationPath());
   if (path.size() >= MaxPathChars) std::abort();
-  const std::string hdPath = HdPathFromProfileValue(path);
+  const std::string hdPath = HdPathFromProfileValue(path, "/home/user", "/home/user/Pictures");
   if (hdPath.empty() || (hdPath.back() != '/' && hdPath.back() != '\\')) std::abort();
   const std::string scale = GetPrivateProfileString("Display", "Scale", "", 8, ConfigurationPath());
   if (scale.size() >= 8) std::abort();
