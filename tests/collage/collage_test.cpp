@@ -8,6 +8,7 @@
 #include "scenes/collage.h"
 #include "scenes/sound.h"
 #include "scenes/transition.h"
+#include "stand_in_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +72,9 @@ private:
 
 // The frame's stand-in: a 640 x 480 top-level window whose animator ticks every 60 ms and which records
 // the hints it gets.
-class TTestFrame : public TWindow {
+class TTestFrame : public TStandInFrame {
 public:
-  TTestFrame() : TWindow(nullptr) {
-    Attr.Style = WS_POPUP | WS_VISIBLE;
-    Attr.W = 640;
-    Attr.H = 480;
-    Create();
-  }
+  TTestFrame() { Create(); }
   ~TTestFrame() override { Destroy(); }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     switch (msg) {
@@ -107,7 +103,7 @@ public:
     default:
       break;
     }
-    return TWindow::WindowProc(msg, wParam, lParam);
+    return TStandInFrame::WindowProc(msg, wParam, lParam);
   }
   std::unique_ptr<TAnimator> animator;
   std::vector<std::string> hints;

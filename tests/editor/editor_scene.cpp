@@ -65,14 +65,8 @@ void TTestKit::WriteReferencePortrait(int face, const TPortrait& parts) const {
 
 void TTestKit::WriteCaption() const { WriteImage("interfac/caption.bmp", 8, 8, 199); }
 
-THintFrame::THintFrame() : TWindow(nullptr) {
-  Attr.Style = WS_POPUP | WS_VISIBLE;
-  Attr.W = 640;
-  Attr.H = 480;
-}
-
 LRESULT THintFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg != PM_HINT) return TWindow::WindowProc(msg, wParam, lParam);
+  if (msg != PM_HINT) return TStandInFrame::WindowProc(msg, wParam, lParam);
   hints.push_back({wParam, wParam == HINT_TEXT ? std::string(LParamToPointer<const char>(lParam)) : std::string()});
   return 0;
 }

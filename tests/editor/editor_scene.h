@@ -9,6 +9,7 @@
 #include "messages/messages.h"
 #include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
+#include "stand_in_frame.h"
 
 #include <ostream>
 #include <string>
@@ -46,9 +47,8 @@ struct THint {
 };
 
 // The main frame's stand-in: a 640 x 480 top-level window at (0, 0) that records PM_HINT.
-class THintFrame : public TWindow {
+class THintFrame : public TStandInFrame {
 public:
-  THintFrame();
   ~THintFrame() override { Destroy(); }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   std::vector<THint> hints;

@@ -4,26 +4,16 @@
 #include "editor_scene.h"
 #include "images/bmpfile.h"
 #include "platform/sys/files.h"
+#include "processes.h"
 
 #include <QImage>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr int Eyes = 0, Nose = 1, Lips = 2, Hair = 4, Glasses = 10;
 
-struct TToolRun {
-  int exitCode;
-  std::string errors;
-};
-
-TToolRun RunKitTool(const QStringList& arguments) {
-  QProcess tool;
-  tool.start(LIKOTON_KIT_TOOL, arguments);
-  tool.waitForFinished(60000);
-  return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardError().toStdString()};
-}
+TProcessRun RunKitTool(const QStringList& arguments) { return RunProcess(LIKOTON_KIT_TOOL, arguments); }
 
 class RenderTool : public ::testing::Test {
 protected:
@@ -58,9 +48,9 @@ protected:
 
 TEST_F(RenderTool, TheBitmapItWritesIsTheCanvasPortrait) {
   const std::string out = dir.File("face.bmp");
-  const TToolRun run = RunKitTool({"render", QString::fromStdString(portrait), "--kit",
-                                   QString::fromStdString(s.kit.BaseDir()), "-o", QString::fromStdString(out)});
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const TProcessRun run = RunKitTool({"render", QString::fromStdString(portrait), "--kit",
+                                      QString::fromStdString(s.kit.BaseDir()), "-o", QString::fromStdString(out)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto image = ReadBmp8(out);
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, CanvasWidth);
@@ -77,10 +67,10 @@ TEST_F(RenderTool, TheBitmapItWritesIsTheCanvasPortrait) {
 
 TEST_F(RenderTool, APngAtAScaleRepeatsEveryPixel) {
   const std::string out = dir.File("face.png");
-  const TToolRun run =
+  const TProcessRun run =
       RunKitTool({"render", QString::fromStdString(portrait), "--kit", QString::fromStdString(s.kit.BaseDir()), "-o",
                   QString::fromStdString(out), "--scale", "3"});
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const QImage image(QString::fromStdString(out));
   ASSERT_EQ(image.width(), 3 * CanvasWidth);
   ASSERT_EQ(image.height(), 3 * CanvasHeight);
@@ -110,9 +100,9 @@ TEST_F(RenderTool, BadInputIsAClearError) {
            {{QString::fromStdString(portrait), "--kit", QString::fromStdString(dir.File("nokit")), "-o", out},
             "no kit"},
            {{QString::fromStdString(portrait), "--kit", kit}, "usage"}}) {
-    const TToolRun run = RunKitTool(QStringList{"render"} + c.arguments);
+    const TProcessRun run = RunKitTool(QStringList{"render"} + c.arguments);
     EXPECT_EQ(run.exitCode, 2) << c.message;
-    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.png")));
 }
@@ -125,10 +115,10 @@ TEST_F(RenderTool, ManyPortraitsInOneRunGoToADirectoryAsOneRunEachWould) {
   const QString kit = QString::fromStdString(s.kit.BaseDir());
   const std::string out = dir.File("images");
   for (const char* format : {"png", "bmp"}) {
-    const TToolRun run =
+    const TProcessRun run =
         RunKitTool({"render", QString::fromStdString(portrait), QString::fromStdString(second), "--kit", kit, "-o",
                     QString::fromStdString(out), "--format", format, "--scale", "2"});
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const std::string& one : {portrait, second}) {
       const std::string name = std::filesystem::path(one).stem().string() + "." + format;
       const std::string single = dir.File("single." + std::string(format));
@@ -157,15 +147,15 @@ TEST_F(RenderTool, ABatchWithABadPortraitOrTwoOfOneNameWritesNothing) {
            {{QString::fromStdString(portrait), QString::fromStdString(dir.File("bad.por"))}, "not a portrait file"},
            {{QString::fromStdString(portrait), QString::fromStdString(dir.File("other/face.por"))},
             "both be written"}}) {
-    const TToolRun run = RunKitTool(QStringList{"render"} + c.portraits + QStringList{"--kit", kit, "-o", out});
+    const TProcessRun run = RunKitTool(QStringList{"render"} + c.portraits + QStringList{"--kit", kit, "-o", out});
     EXPECT_EQ(run.exitCode, 2) << c.message;
-    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("images"))) << c.message;
   }
-  const TToolRun run = RunKitTool({"render", QString::fromStdString(portrait), "--kit", kit, "-o",
-                                   QString::fromStdString(dir.File("one.png")), "--format", "png"});
+  const TProcessRun run = RunKitTool({"render", QString::fromStdString(portrait), "--kit", kit, "-o",
+                                      QString::fromStdString(dir.File("one.png")), "--format", "png"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.errors.find("--format"), std::string::npos) << run.errors;
+  EXPECT_NE(run.err.find("--format"), std::string::npos) << run.err;
 }
 
 // A drawing that cannot be loaded is named, the run fails, and an older output stays as it was.
@@ -177,11 +167,11 @@ TEST_F(RenderTool, ADrawingThatCannotBeLoadedFailsTheRun) {
   const std::string hair = *ResolveDataPath(DrawingPath(s.kit.BaseDir(), Hair, 5));
   std::filesystem::remove(hair);
   std::filesystem::create_directory(hair); // not a file
-  const TToolRun run = RunKitTool({"render", QString::fromStdString(portrait), "--kit",
-                                   QString::fromStdString(s.kit.BaseDir()), "-o", QString::fromStdString(out)});
+  const TProcessRun run = RunKitTool({"render", QString::fromStdString(portrait), "--kit",
+                                      QString::fromStdString(s.kit.BaseDir()), "-o", QString::fromStdString(out)});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.errors.find(lips + " cannot be loaded"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("2 of the portrait's drawings"), std::string::npos) << run.errors;
+  EXPECT_NE(run.err.find(lips + " cannot be loaded"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2 of the portrait's drawings"), std::string::npos) << run.err;
   EXPECT_EQ(*ReadWholeFile(out, 100), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 

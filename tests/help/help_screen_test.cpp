@@ -7,6 +7,7 @@
 #include "platform/sys/files.h"
 #include "platform/win/virtual_display.h"
 #include "scenes/string_table.h"
+#include "stand_in_frame.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,19 +34,14 @@ TDib8 Solid(int width, int height, BYTE index) {
 }
 
 // The main frame as far as the help screen sees it: it keeps the messages it gets.
-class TFrame : public TWindow {
+class TFrame : public TStandInFrame {
 public:
-  TFrame() : TWindow(nullptr) {
-    Attr.Style = WS_POPUP | WS_VISIBLE;
-    Attr.W = 640;
-    Attr.H = 480;
-  }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg == PM_HELPCLOSED || msg == PM_HINT || msg == WM_SYSCOMMAND) {
       received.push_back({msg, wParam});
       return 1;
     }
-    return TWindow::WindowProc(msg, wParam, lParam);
+    return TStandInFrame::WindowProc(msg, wParam, lParam);
   }
   int Count(UINT msg, WPARAM wParam) const {
     return int(std::count_if(received.begin(), received.end(),

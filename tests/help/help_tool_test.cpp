@@ -1,25 +1,14 @@
 // @file likoton-kit help compile and help dump, run as a program.
 #include "help/help_file.h"
 #include "platform/sys/files.h"
+#include "processes.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TRun {
-  int code = -1;
-  std::string out, err;
-};
-
-TRun Kit(const QStringList& args) {
-  QProcess process;
-  process.start(LIKOTON_KIT_TOOL, args);
-  process.waitForFinished(60000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
-}
+TProcessRun Kit(const QStringList& args) { return RunProcess(LIKOTON_KIT_TOOL, args); }
 
 class HelpToolTest : public testing::Test {
 protected:
@@ -41,8 +30,8 @@ const char* const Source = "@encoding utf-8\n"
 
 TEST_F(HelpToolTest, CompileThenDumpListsFontsPagesAndRecords) {
   Write("a.txt", Source);
-  const TRun compile = Kit({"help", "compile", Path("a.txt"), "-o", Path("a.hlp")});
-  ASSERT_EQ(compile.code, 0) << compile.err;
+  const TProcessRun compile = Kit({"help", "compile", Path("a.txt"), "-o", Path("a.hlp")});
+  ASSERT_EQ(compile.exitCode, 0) << compile.err;
   const auto help = THelpFile::FromBytes(Read("a.hlp"));
   ASSERT_TRUE(help);
   const auto page = help->ReadPage(help->FindPageOffset(1));
@@ -53,8 +42,8 @@ TEST_F(HelpToolTest, CompileThenDumpListsFontsPagesAndRecords) {
   const auto& stop = page->records[3];
   const auto& picture = page->records[4];
 
-  const TRun dump = Kit({"help", "dump", Path("a.hlp")});
-  ASSERT_EQ(dump.code, 0) << dump.err;
+  const TProcessRun dump = Kit({"help", "dump", Path("a.hlp")});
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
   const auto at = [](const THelpRecord& r) {
     return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
            std::to_string(r.bottom);
@@ -72,26 +61,26 @@ TEST_F(HelpToolTest, CompileThenDumpListsFontsPagesAndRecords) {
                                "page 3 height 16 records 1\nanchor 8 8 512 8 id=1\n";
   EXPECT_EQ(dump.out, expected);
 
-  const TRun one = Kit({"help", "dump", Path("a.hlp"), "--page", "3"});
-  EXPECT_EQ(one.code, 0);
+  const TProcessRun one = Kit({"help", "dump", Path("a.hlp"), "--page", "3"});
+  EXPECT_EQ(one.exitCode, 0);
   EXPECT_NE(one.out.find("page 3 height 16 records 1\n"), std::string::npos);
   EXPECT_EQ(one.out.find("page 1"), std::string::npos);
-  const TRun none = Kit({"help", "dump", Path("a.hlp"), "--page", "2"});
-  EXPECT_EQ(none.code, 0);
+  const TProcessRun none = Kit({"help", "dump", Path("a.hlp"), "--page", "2"});
+  EXPECT_EQ(none.exitCode, 0);
   EXPECT_NE(none.out.find("page 2 missing\n"), std::string::npos);
 }
 
 TEST_F(HelpToolTest, ADamagedPageIsReportedAndTheOthersStillListed) {
   Write("a.txt", Source);
-  ASSERT_EQ(Kit({"help", "compile", Path("a.txt"), "-o", Path("a.hlp")}).code, 0);
+  ASSERT_EQ(Kit({"help", "compile", Path("a.txt"), "-o", Path("a.hlp")}).exitCode, 0);
   auto bytes = Read("a.hlp");
   const auto help = THelpFile::FromBytes(bytes);
   const std::uint32_t first = help->FindPageOffset(1);
   bytes[first + 6] = 0xFF; // the first record's length runs past the page
   bytes[first + 7] = 0xFF;
   Write("b.hlp", std::string(bytes.begin(), bytes.end()));
-  const TRun dump = Kit({"help", "dump", Path("b.hlp")});
-  EXPECT_EQ(dump.code, 1);
+  const TProcessRun dump = Kit({"help", "dump", Path("b.hlp")});
+  EXPECT_EQ(dump.exitCode, 1);
   EXPECT_NE(dump.out.find("page 1 damaged\n"), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("page 3 height 16 records 1\n"), std::string::npos) << dump.out;
 }
@@ -112,8 +101,8 @@ TEST_F(HelpToolTest, BadInputIsAClearErrorWithExitCode2) {
       {{"help", "frobnicate"}, "usage"},
   };
   for (const auto& c : cases) {
-    const TRun run = Kit(c.args);
-    EXPECT_EQ(run.code, 2) << c.args.join(' ').toStdString();
+    const TProcessRun run = Kit(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
   EXPECT_FALSE(ResolveDataPath(Path("out.hlp").toStdString()));

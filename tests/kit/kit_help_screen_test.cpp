@@ -7,6 +7,7 @@
 #include "platform/win/virtual_display.h"
 #include "scenes/string_table.h"
 #include "shell/startup.h"
+#include "stand_in_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@
 
 namespace {
 const std::string KitDir = std::string(LIKOTON_KIT_DIR) + "/";
-
-class TFrame : public TWindow {
-public:
-  TFrame() : TWindow(nullptr) {
-    Attr.Style = WS_POPUP | WS_VISIBLE;
-    Attr.W = 640;
-    Attr.H = 480;
-  }
-};
 
 class KitHelpScreen : public testing::Test {
 protected:
@@ -78,7 +70,7 @@ protected:
     const auto entries = KitPaletteEntries();
     return std::vector<PALETTEENTRY>(entries.begin(), entries.end());
   }()};
-  TFrame frame_;
+  TStandInFrame frame_;
 };
 
 TEST_F(KitHelpScreen, OpensWithItsPicturesAndTheFirstPage) {

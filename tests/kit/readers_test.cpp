@@ -8,6 +8,7 @@
 #include "platform/win/virtual_display.h"
 #include "scenes/collage.h"
 #include "scenes/script.h"
+#include "stand_in_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +47,6 @@ SectionLines CountSections(const std::string& script) {
   return count;
 }
 
-class TFrame : public TWindow {
-public:
-  TFrame() : TWindow(nullptr) {
-    Attr.Style = WS_POPUP | WS_VISIBLE;
-    Attr.W = 640;
-    Attr.H = 480;
-  }
-};
-
 class KitReaders : public testing::Test {
 protected:
   void SetUp() override {
@@ -67,7 +59,7 @@ protected:
     const auto entries = KitPaletteEntries();
     return std::vector<PALETTEENTRY>(entries.begin(), entries.end());
   }()};
-  TFrame frame_;
+  TStandInFrame frame_;
 };
 
 TEST_F(KitReaders, ScenesGetTheirBackgroundMusicAndEveryObjectItsStripFramesAndPath) {

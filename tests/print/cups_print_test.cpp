@@ -2,6 +2,10 @@
 // writes PDF files (scripts/start-print-server.sh starts one; CI does), and the page read back as an image.
 #include "help/print.h"
 
+#include "processes.h"
+#include "quadrant_canvas.h"
+#include "stand_in_frame.h"
+
 #include "platform/sys/printer.h"
 #include "platform/win/virtual_display.h"
 
@@ -19,48 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-constexpr int CanvasWidth = 272, CanvasHeight = 345;
+constexpr int CanvasWidth = TQuadrantCanvas::Width, CanvasHeight = TQuadrantCanvas::Height;
 constexpr int Dpi = 100; // the page as an image
-
-// Four quadrants in four default-palette colours.
-class TCanvas : public TWindow {
-public:
-  explicit TCanvas(TWindow* parent) : TWindow(parent) {
-    Attr.Style = WS_CHILD | WS_VISIBLE;
-    Attr.X = 26;
-    Attr.Y = 43;
-    Attr.W = CanvasWidth;
-    Attr.H = CanvasHeight;
-  }
-  ~TCanvas() override { Destroy(); }
-  void Paint(TDC& dc, bool, const TRect&) override {
-    dc.FillRect({0, 0, 100, 150}, TBrush(PALETTEINDEX(249)));
-    dc.FillRect({0, 150, 100, CanvasHeight}, TBrush(PALETTEINDEX(250)));
-    dc.FillRect({100, 0, CanvasWidth, 150}, TBrush(PALETTEINDEX(252)));
-    dc.FillRect({100, 150, CanvasWidth, CanvasHeight}, TBrush(PALETTEINDEX(251)));
-  }
-};
-
-class TFrame : public TWindow {
-public:
-  TFrame() : TWindow(nullptr) {
-    Attr.Style = WS_POPUP | WS_VISIBLE;
-    Attr.W = 640;
-    Attr.H = 480;
-  }
-  ~TFrame() override { Destroy(); }
-};
-
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci && std::strcmp(ci, "true") == 0;
-}
 
 // The queue's output once the job is complete: a PDF behind a PJL header, ending in %%EOF.
 QByteArray WaitForPdf(const QString& path, int ms) {
@@ -86,11 +55,11 @@ bool Near(QRgb got, COLORREF want) {
 TEST(RealPrinter, ThePortraitLandsOnThePrintedPageAtItsRectangle) {
   const char* output = std::getenv("LIKOTON_PRINT_OUTPUT");
   if (!output || !std::getenv("CUPS_SERVER")) {
-    if (InCi()) FAIL() << "no test print server under CI (scripts/start-print-server.sh)";
+    if (UnderCi()) FAIL() << "no test print server under CI (scripts/start-print-server.sh)";
     GTEST_SKIP() << "no test print server: eval \"$(scripts/start-print-server.sh)\" starts one";
   }
   if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
-    if (InCi()) FAIL() << "pdftoppm is not installed";
+    if (UnderCi()) FAIL() << "pdftoppm is not installed";
     GTEST_SKIP() << "pdftoppm is not installed";
   }
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -99,8 +68,8 @@ TEST(RealPrinter, ThePortraitLandsOnThePrintedPageAtItsRectangle) {
   std::filesystem::remove(output, ignored);
 
   TVirtualDisplay display;
-  TFrame frame;
-  TCanvas canvas(&frame);
+  TStandInFrame frame;
+  TQuadrantCanvas canvas(&frame);
   ASSERT_TRUE(frame.Create());
   display.Advance(0);
 
@@ -116,12 +85,7 @@ TEST(RealPrinter, ThePortraitLandsOnThePrintedPageAtItsRectangle) {
   pd.hDC.reset();
 
   // The canvas's picture, as the canvas paints it.
-  TScreenDC screen;
-  TMemoryDC memory(screen);
-  TBitmap picture = CreateCompatibleBitmap(screen, CanvasWidth, CanvasHeight);
-  const TBitmap previous = memory.SelectObject(picture);
-  canvas.Paint(memory, true, {0, 0, CanvasWidth, CanvasHeight});
-  memory.SelectObject(previous);
+  TBitmap picture = TQuadrantCanvas::Picture();
   PrintPortrait(canvas.GetHandle(), 1, picture, "Likoton");
   DeleteObject(picture);
 
@@ -175,7 +139,7 @@ TEST(RealPrinter, ThePortraitLandsOnThePrintedPageAtItsRectangle) {
 
   // The picture reaches the queue losslessly: the PDF's image is the canvas, pixel for pixel, no JPEG.
   if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) {
-    if (InCi()) FAIL() << "pdfimages is not installed";
+    if (UnderCi()) FAIL() << "pdfimages is not installed";
     return;
   }
   QProcess list;
@@ -193,8 +157,8 @@ TEST(RealPrinter, ThePortraitLandsOnThePrintedPageAtItsRectangle) {
   int differing = 0;
   for (int y = 0; y < CanvasHeight; ++y)
     for (int x = 0; x < CanvasWidth; ++x) {
-      const PALETTEENTRY& e = HardwarePalette()[x < 100 ? (y < 150 ? 249 : 250) : (y < 150 ? 252 : 251)];
-      differing += embedded.pixel(x, y) != qRgb(e.peRed, e.peGreen, e.peBlue);
+      const COLORREF want = TQuadrantCanvas::ColorAt(x, y);
+      differing += embedded.pixel(x, y) != qRgb(GetRValue(want), GetGValue(want), GetBValue(want));
     }
   EXPECT_EQ(differing, 0);
 }

@@ -1,5 +1,7 @@
 // @file likoton-kit print: portraits of the demo kit into a PDF file, one page each, each at the page's
 // rectangle as the program places it; without a printer a clear refusal.
+#include "processes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -23,22 +24,8 @@ namespace {
 constexpr int CanvasWidth = 272, CanvasHeight = 345;
 constexpr int Dpi = 100; // the pages as images; the PDF is made at 300 dpi
 
-struct TToolRun {
-  int exitCode;
-  std::string errors;
-};
-
-TToolRun RunKitTool(const QStringList& arguments, const QProcessEnvironment& environment) {
-  QProcess tool;
-  tool.setProcessEnvironment(environment);
-  tool.start(QStringLiteral(LIKOTON_KIT_TOOL), arguments);
-  tool.waitForFinished(60000);
-  return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardError().toStdString()};
-}
-
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci && std::strcmp(ci, "true") == 0;
+TProcessRun RunKitTool(const QStringList& arguments, const QProcessEnvironment& environment) {
+  return RunProcess(QStringLiteral(LIKOTON_KIT_TOOL), arguments, environment);
 }
 
 int Difference(QRgb a, QRgb b) {
@@ -47,7 +34,7 @@ int Difference(QRgb a, QRgb b) {
 
 TEST(KitPrint, PortraitsGoIntoAPdfOnePageEachAtTheRectangleOfThePage) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
-    if (InCi()) FAIL() << "pdftoppm is not installed";
+    if (UnderCi()) FAIL() << "pdftoppm is not installed";
     GTEST_SKIP() << "pdftoppm is not installed";
   }
   QTemporaryDir dir;
@@ -60,19 +47,19 @@ TEST(KitPrint, PortraitsGoIntoAPdfOnePageEachAtTheRectangleOfThePage) {
   std::vector<QImage> expected;
   for (int i = 0; i < 2; ++i) {
     const QString png = dir.filePath(QStringLiteral("expected%1.png").arg(i));
-    const TToolRun render = RunKitTool(
+    const TProcessRun render = RunKitTool(
         {QStringLiteral("render"), portraits[i], QStringLiteral("--kit"), kit, QStringLiteral("-o"), png}, environment);
-    ASSERT_EQ(render.exitCode, 0) << render.errors;
+    ASSERT_EQ(render.exitCode, 0) << render.err;
     expected.emplace_back(png);
     ASSERT_EQ(expected.back().size(), QSize(CanvasWidth, CanvasHeight));
   }
 
   const QString pdf = dir.filePath(QStringLiteral("portraits.pdf"));
-  const TToolRun print = RunKitTool(
+  const TProcessRun print = RunKitTool(
       {QStringLiteral("print"), portraits[0], portraits[1], QStringLiteral("--kit"), kit, QStringLiteral("-o"), pdf},
       environment);
-  ASSERT_EQ(print.exitCode, 0) << print.errors;
-  EXPECT_NE(print.errors.find("page 2 of 2"), std::string::npos) << print.errors;
+  ASSERT_EQ(print.exitCode, 0) << print.err;
+  EXPECT_NE(print.err.find("page 2 of 2"), std::string::npos) << print.err;
 
   QProcess pdftoppm;
   pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"), pdf,
@@ -116,7 +103,7 @@ QImage Rgb(const QString& path) { return QImage(path).convertToFormat(QImage::Fo
 // pixel, and no JPEG is in it.
 TEST(KitPrint, ThePdfCarriesTheRenderedPortraitPixelForPixel) {
   if (!HaveTool("pdfimages")) {
-    if (InCi()) FAIL() << "pdfimages is not installed";
+    if (UnderCi()) FAIL() << "pdfimages is not installed";
     GTEST_SKIP() << "pdfimages is not installed";
   }
   QTemporaryDir dir;
@@ -125,12 +112,12 @@ TEST(KitPrint, ThePdfCarriesTheRenderedPortraitPixelForPixel) {
   const QString portrait = kit + QStringLiteral("/collag/v00003.por");
   const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   const QString rendered = dir.filePath(QStringLiteral("rendered.png")), pdf = dir.filePath(QStringLiteral("p.pdf"));
-  const TToolRun render = RunKitTool(
+  const TProcessRun render = RunKitTool(
       {QStringLiteral("render"), portrait, QStringLiteral("--kit"), kit, QStringLiteral("-o"), rendered}, environment);
-  ASSERT_EQ(render.exitCode, 0) << render.errors;
-  const TToolRun print = RunKitTool(
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  const TProcessRun print = RunKitTool(
       {QStringLiteral("print"), portrait, QStringLiteral("--kit"), kit, QStringLiteral("-o"), pdf}, environment);
-  ASSERT_EQ(print.exitCode, 0) << print.errors;
+  ASSERT_EQ(print.exitCode, 0) << print.err;
 
   QProcess list;
   list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
@@ -161,12 +148,12 @@ TEST(KitPrint, AFailedPrintSaysSoAndKeepsTheOldFile) {
   const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-  const TToolRun onDirectory = RunKitTool({QStringLiteral("print"), portrait, QStringLiteral("--kit"), kit,
-                                           QStringLiteral("-o"), dir.filePath(QStringLiteral("folder"))},
-                                          environment);
+  const TProcessRun onDirectory = RunKitTool({QStringLiteral("print"), portrait, QStringLiteral("--kit"), kit,
+                                              QStringLiteral("-o"), dir.filePath(QStringLiteral("folder"))},
+                                             environment);
   EXPECT_EQ(onDirectory.exitCode, 2);
-  EXPECT_NE(onDirectory.errors.find("is a directory"), std::string::npos) << onDirectory.errors;
-  EXPECT_EQ(onDirectory.errors.find("printed"), std::string::npos) << onDirectory.errors;
+  EXPECT_NE(onDirectory.err.find("is a directory"), std::string::npos) << onDirectory.err;
+  EXPECT_EQ(onDirectory.err.find("printed"), std::string::npos) << onDirectory.err;
 
   // A kit with its palette and none of the drawings.
   const QString bare = dir.filePath(QStringLiteral("bare"));
@@ -179,10 +166,10 @@ TEST(KitPrint, AFailedPrintSaysSoAndKeepsTheOldFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("the old print");
   }
-  const TToolRun lacking = RunKitTool(
+  const TProcessRun lacking = RunKitTool(
       {QStringLiteral("print"), portrait, QStringLiteral("--kit"), bare, QStringLiteral("-o"), old}, environment);
   EXPECT_EQ(lacking.exitCode, 2);
-  EXPECT_NE(lacking.errors.find("cannot be loaded"), std::string::npos) << lacking.errors;
+  EXPECT_NE(lacking.err.find("cannot be loaded"), std::string::npos) << lacking.err;
   QFile kept(old);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("the old print"));
@@ -190,9 +177,9 @@ TEST(KitPrint, AFailedPrintSaysSoAndKeepsTheOldFile) {
 
   const QString link = dir.filePath(QStringLiteral("link.pdf"));
   ASSERT_TRUE(QFile::link(QStringLiteral("old.pdf"), link));
-  const TToolRun linked = RunKitTool(
+  const TProcessRun linked = RunKitTool(
       {QStringLiteral("print"), portrait, QStringLiteral("--kit"), kit, QStringLiteral("-o"), link}, environment);
-  EXPECT_EQ(linked.exitCode, 0) << linked.errors;
+  EXPECT_EQ(linked.exitCode, 0) << linked.err;
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   QFile replaced(old);
   ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
@@ -218,9 +205,9 @@ TEST(KitPrint, OnAFullDiskThePrintFailsAndTheOldFileStays) {
   for (int i = 0; i < 40; ++i)
     arguments << kit + QStringLiteral("/collag/v%1.por").arg(i % 9 + 1, 5, 10, QLatin1Char('0'));
   arguments << QStringLiteral("--kit") << kit << QStringLiteral("-o") << old;
-  const TToolRun run = RunKitTool(arguments, QProcessEnvironment::systemEnvironment());
+  const TProcessRun run = RunKitTool(arguments, QProcessEnvironment::systemEnvironment());
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.errors.find("No space left on device"), std::string::npos) << run.errors;
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
   QFile kept(old);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("the old print"));
@@ -234,16 +221,16 @@ TEST(KitPrint, WithoutADefaultPrinterOrFileItSaysSoAndPrintsNothing) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("CUPS_SERVER"), dir.filePath(QStringLiteral("no-such-server")));
   const QString kit = QStringLiteral(LIKOTON_KIT_DIR);
-  const TToolRun run = RunKitTool(
+  const TProcessRun run = RunKitTool(
       {QStringLiteral("print"), kit + QStringLiteral("/collag/v00001.por"), QStringLiteral("--kit"), kit}, environment);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.errors.find("no default printer"), std::string::npos) << run.errors;
-  const TToolRun named =
+  EXPECT_NE(run.err.find("no default printer"), std::string::npos) << run.err;
+  const TProcessRun named =
       RunKitTool({QStringLiteral("print"), kit + QStringLiteral("/collag/v00001.por"), QStringLiteral("--kit"), kit,
                   QStringLiteral("--printer"), QStringLiteral("nowhere")},
                  environment);
   EXPECT_EQ(named.exitCode, 2);
-  EXPECT_NE(named.errors.find("no print queue 'nowhere'"), std::string::npos) << named.errors;
+  EXPECT_NE(named.err.find("no print queue 'nowhere'"), std::string::npos) << named.err;
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // picture on it, the progress box and its percentages, aborting, and the cases that print nothing.
 #include "help/print.h"
 
+#include "quadrant_canvas.h"
+#include "stand_in_frame.h"
+
 #include "platform/sys/virtual_printer.h"
 #include "platform/win/dialog.h"
 #include "platform/win/virtual_display.h"
@@ -14,43 +17,8 @@
 
 namespace {
 
-constexpr int CanvasWidth = 272, CanvasHeight = 345;
+constexpr int CanvasWidth = TQuadrantCanvas::Width, CanvasHeight = TQuadrantCanvas::Height;
 const char* const DocumentName = "Likoton";
-
-// Four quadrants in four default-palette colours, so every part of the picture can be told apart.
-class TCanvas : public TWindow {
-public:
-  explicit TCanvas(TWindow* parent) : TWindow(parent) {
-    Attr.Style = WS_CHILD | WS_VISIBLE;
-    Attr.X = 26;
-    Attr.Y = 43;
-    Attr.W = CanvasWidth;
-    Attr.H = CanvasHeight;
-  }
-  ~TCanvas() override { Destroy(); }
-  static BYTE IndexAt(int x, int y) { return x < 100 ? (y < 150 ? 249 : 250) : (y < 150 ? 252 : 251); }
-  static COLORREF ColorAt(int x, int y) {
-    const PALETTEENTRY& e = HardwarePalette()[IndexAt(x, y)];
-    return RGB(e.peRed, e.peGreen, e.peBlue);
-  }
-  static void PaintQuadrants(TDC& dc) {
-    dc.FillRect({0, 0, 100, 150}, TBrush(PALETTEINDEX(249)));
-    dc.FillRect({0, 150, 100, CanvasHeight}, TBrush(PALETTEINDEX(250)));
-    dc.FillRect({100, 0, CanvasWidth, 150}, TBrush(PALETTEINDEX(252)));
-    dc.FillRect({100, 150, CanvasWidth, CanvasHeight}, TBrush(PALETTEINDEX(251)));
-  }
-  void Paint(TDC& dc, bool, const TRect&) override { PaintQuadrants(dc); }
-  // The composed portrait: what the canvas shows, as a bitmap of its own.
-  static TBitmap Picture() {
-    TScreenDC screen;
-    TMemoryDC memory(screen);
-    TBitmap picture = CreateCompatibleBitmap(screen, CanvasWidth, CanvasHeight);
-    const TBitmap previous = memory.SelectObject(picture);
-    PaintQuadrants(memory);
-    memory.SelectObject(previous);
-    return picture;
-  }
-};
 
 // A window of one colour, over the canvas.
 class TCover : public TWindow {
@@ -66,17 +34,6 @@ public:
   void Paint(TDC& dc, bool, const TRect&) override { dc.FillRect({0, 0, 400, 400}, TBrush(PALETTEINDEX(0))); }
 };
 
-class TFrame : public TWindow {
-public:
-  explicit TFrame(int x = 0) : TWindow(nullptr) {
-    Attr.Style = WS_POPUP | WS_VISIBLE;
-    Attr.X = x;
-    Attr.W = 640;
-    Attr.H = 480;
-  }
-  ~TFrame() override { Destroy(); }
-};
-
 // What the user sees of the progress box while the printer works.
 struct TWatch {
   std::vector<std::string> percentages;
@@ -87,8 +44,8 @@ struct TWatch {
 
 struct PrintFixture : ::testing::Test {
   TVirtualDisplay display;
-  TFrame frame;
-  TCanvas canvas{&frame};
+  TStandInFrame frame;
+  TQuadrantCanvas canvas{&frame};
 
   void SetUp() override {
     RegisterProgramStrings(ProgramModule);
@@ -111,7 +68,7 @@ struct PrintFixture : ::testing::Test {
       watch.canvasDisabled = !IsWindowEnabled(canvas.GetHandle());
     };
   }
-  TBitmap picture = TCanvas::Picture();
+  TBitmap picture = TQuadrantCanvas::Picture();
   ~PrintFixture() override { DeleteObject(picture); }
   void Print() { PrintPortrait(canvas.GetHandle(), 1, picture, DocumentName); }
 };
@@ -160,8 +117,8 @@ TEST_F(PrintFixture, ThePagePrintsThePortraitInTheScreensColoursInTheRectangle) 
   const TPrintedPage& page = document.pages[0];
   const TRect d{120, 60, 2340, 2875};
   // Corners and each quadrant: the screen's colours at the place the rectangle gives.
-  EXPECT_EQ(page.PixelAt(d.left, d.top), TCanvas::ColorAt(0, 0));
-  EXPECT_EQ(page.PixelAt(d.right - 1, d.bottom - 1), TCanvas::ColorAt(CanvasWidth - 1, CanvasHeight - 1));
+  EXPECT_EQ(page.PixelAt(d.left, d.top), TQuadrantCanvas::ColorAt(0, 0));
+  EXPECT_EQ(page.PixelAt(d.right - 1, d.bottom - 1), TQuadrantCanvas::ColorAt(CanvasWidth - 1, CanvasHeight - 1));
   EXPECT_EQ(page.PixelAt(d.left - 1, d.top), RGB(255, 255, 255));
   EXPECT_EQ(page.PixelAt(d.right, d.bottom - 1), RGB(255, 255, 255));
   EXPECT_EQ(page.PixelAt(d.left, d.bottom), RGB(255, 255, 255));
@@ -169,7 +126,7 @@ TEST_F(PrintFixture, ThePagePrintsThePortraitInTheScreensColoursInTheRectangle) 
        {TPoint{50, 75}, TPoint{50, 300}, TPoint{200, 75}, TPoint{200, 300}, TPoint{99, 149}, TPoint{100, 150}}) {
     const int x = d.left + (p.x * d.Width() + d.Width() / 2) / CanvasWidth;
     const int y = d.top + (p.y * d.Height() + d.Height() / 2) / CanvasHeight;
-    EXPECT_EQ(page.PixelAt(x, y), TCanvas::ColorAt(p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_EQ(page.PixelAt(x, y), TQuadrantCanvas::ColorAt(p.x, p.y)) << p.x << "," << p.y;
   }
 
   // The job: the escapes in order, the document ended; the box showed the start and then 100 percent.
@@ -214,7 +171,7 @@ TEST_F(PrintFixture, InBandsTheBoxCountsFromTheFirstBandToOneHundredAndThePageIs
   for (const TPoint p :
        {TPoint{121, 61}, TPoint{2339, 2874}, TPoint{1000, 499}, TPoint{1000, 501}, TPoint{500, 2000}}) {
     const int x = (p.x - 120) * CanvasWidth / 2220, y = (p.y - 60) * CanvasHeight / 2815;
-    EXPECT_EQ(page.PixelAt(p.x, p.y), TCanvas::ColorAt(x, y)) << p.x << "," << p.y;
+    EXPECT_EQ(page.PixelAt(p.x, p.y), TQuadrantCanvas::ColorAt(x, y)) << p.x << "," << p.y;
   }
 }
 
@@ -297,8 +254,8 @@ TEST_F(PrintFixture, AWindowOverTheCanvasOrTheScreenEdgeDoesNotChangeThePage) {
     ASSERT_EQ(page.blocks.size(), 1u);
     EXPECT_EQ(page.blocks[0].width, CanvasWidth);
     EXPECT_EQ(page.blocks[0].height, CanvasHeight);
-    EXPECT_EQ(page.PixelAt(121, 61), TCanvas::ColorAt(0, 0)) << covered;
-    EXPECT_EQ(page.PixelAt(2339, 2874), TCanvas::ColorAt(CanvasWidth - 1, CanvasHeight - 1)) << covered;
+    EXPECT_EQ(page.PixelAt(121, 61), TQuadrantCanvas::ColorAt(0, 0)) << covered;
+    EXPECT_EQ(page.PixelAt(2339, 2874), TQuadrantCanvas::ColorAt(CanvasWidth - 1, CanvasHeight - 1)) << covered;
   }
 }
 

@@ -1,6 +1,8 @@
 // @file The program's start as separate processes: --help and --version, the display check, one copy only
 // (also while the first copy waits for its start-up player), and the replay mode's exit codes with no
 // display server.
+#include "processes.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -357,7 +359,7 @@ TEST(ProgramInstall, TheInstalledTreeHoldsTheProgramItsKitADesktopEntryAndAnIcon
   // The validators: AppStream (without the network) and the manual pages, each without a complaint.
   for (const char* tool : {"appstreamcli", "man"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-      if (qgetenv("CI") == "true") FAIL() << tool << " is not installed";
+      if (UnderCi()) FAIL() << tool << " is not installed";
       GTEST_SKIP() << tool << " is not installed";
     }
   const TRun appstream = RunProgram(QStringLiteral("appstreamcli"),

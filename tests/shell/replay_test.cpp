@@ -1,7 +1,7 @@
 // @file The replay mode in-process: the file's reader (malformed lines, every verb), and the run of a small
 // frame on the virtual display (order and timing of events, shots, dialog answers, the program's end).
 #include "platform/sys/dialogs.h"
-#include "platform/sys/files.h"
+#include "program_frame.h"
 #include "shell/replay.h"
 
 #include <QDir>
@@ -129,9 +129,7 @@ TEST(ReplayFile, AFileThatCannotBeReadIsReported) {
   EXPECT_EQ(error, "missing.replay: cannot be read (or is larger than 16 MiB)");
 }
 
-// A frame of 640 x 480 that logs its input with the time it arrives, fills itself with `colour` and turns
-// a band at the top white after 500 ms; a click in the bottom-right quarter asks "Close?" (Yes closes),
-// one in the top-right quarter opens the save dialog and writes the file chosen.
+// The program's frame, logging its input with the time it arrives.
 struct TEntry {
   UINT msg;
   WPARAM wParam;
@@ -139,24 +137,11 @@ struct TEntry {
   friend bool operator==(const TEntry&, const TEntry&) = default;
 };
 
-class TFrame : public TFrameWindow {
+class TFrame : public TProgramFrame {
 public:
-  explicit TFrame(std::vector<TEntry>& log) : TFrameWindow(nullptr, "frame"), log_(log) {
-    Attr.Style = WS_POPUP;
-    Attr.W = 640;
-    Attr.H = 480;
-  }
-  ~TFrame() override { Destroy(); }
+  explicit TFrame(std::vector<TEntry>& log) : TProgramFrame("frame"), log_(log) {}
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     switch (msg) {
-    case WM_CREATE:
-      SetTimer(1, 500);
-      break;
-    case WM_TIMER:
-      KillTimer(1);
-      band_ = true;
-      Invalidate(false);
-      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
@@ -170,33 +155,11 @@ public:
     default:
       break;
     }
-    if (msg == WM_LBUTTONDOWN) {
-      const TPoint p = MAKEPOINT(lParam);
-      if (p.x < 320) {
-        colour_ = colour_ == 249 ? 250 : 249;
-        Invalidate(false);
-      } else if (p.y >= 240) {
-        if (MessageBox(GetHandle(), "Close?", "Test", MB_YESNO) == IDYES) CloseWindow();
-      } else {
-        TOpenSaveData data;
-        if (GetSaveFileName(GetHandle(), data)) {
-          const std::string text = "saved";
-          WriteFileAtomically(data.FileName, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-        }
-      }
-      return 0;
-    }
-    return TFrameWindow::WindowProc(msg, wParam, lParam);
-  }
-  void Paint(TDC& dc, bool, const TRect&) override {
-    dc.FillRect(GetClientRect(), TBrush(PALETTEINDEX(colour_)));
-    if (band_) dc.FillRect({0, 0, 640, 20}, TBrush(PALETTEINDEX(255)));
+    return TProgramFrame::WindowProc(msg, wParam, lParam);
   }
 
 private:
   std::vector<TEntry>& log_;
-  BYTE colour_ = 249;
-  bool band_ = false;
 };
 
 class TApp : public TApplication {

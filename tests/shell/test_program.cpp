@@ -1,14 +1,10 @@
 // @file A small program on the start-up routine, run by the shell tests as the program would be: its
 // application object waits for the start-up player, then opens a 640 x 480 frame with an owned pop-up.
 //
-// The frame shows colour 249; a left click in its left half turns it to 250 (and back); 500 ms after
-// the start a band at the top turns white; a click in the bottom-right quarter asks "Close?" (yes/no,
-// Yes closes); a click in the top-right quarter opens the save dialog and writes "saved" to the file
-// chosen. The pop-up (blue, at 100, 100) prints "raised" when a later start activates it again, and the
-// program ends a second later.
-#include "platform/sys/dialogs.h"
-#include "platform/sys/files.h"
+// The frame is the tests' program frame (program_frame.h). The pop-up (blue, at 100, 100) prints "raised"
+// when a later start activates it again, and the program ends a second later.
 #include "platform/win/platform_main.h"
+#include "program_frame.h"
 #include "shell/startup.h"
 #include "shell/winmain.h"
 
@@ -41,63 +37,27 @@ public:
   void Paint(TDC& dc, bool, const TRect&) override { dc.FillRect(GetClientRect(), TBrush(PALETTEINDEX(252))); }
 };
 
-class TTestFrame : public TFrameWindow {
+// The program's frame with an owned pop-up that it raises over itself 300 ms after it opens.
+class TTestFrame : public TProgramFrame {
 public:
-  TTestFrame() : TFrameWindow(nullptr, "Likoton test"), popup_(this) {
-    Attr.Style = WS_POPUP;
-    Attr.W = 640;
-    Attr.H = 480;
-  }
-  ~TTestFrame() override { Destroy(); }
+  TTestFrame() : TProgramFrame("Likoton test"), popup_(this) {}
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    switch (msg) {
-    case WM_CREATE:
+    if (msg == WM_CREATE) {
       if (!MainWindowHandle) MainWindowHandle = GetHandle();
-      SetTimer(1, 500);
-      SetTimer(2, 300);
-      break;
-    case WM_TIMER:
-      KillTimer(UINT(wParam));
-      if (wParam == 1) {
-        band_ = true;
-        Invalidate(false);
-      } else {
-        // The main window comes to the top: the pop-up stays the last active one.
-        BringWindowToTop();
-        popup_.armed = true;
-      }
-      return 0;
-    case WM_LBUTTONDOWN: {
-      const TPoint p = MAKEPOINT(lParam);
-      if (p.x < 320) {
-        colour_ = colour_ == 249 ? 250 : 249;
-        Invalidate(false);
-      } else if (p.y >= 240) {
-        if (MessageBox(GetHandle(), "Close?", "Test", MB_YESNO) == IDYES) CloseWindow();
-      } else {
-        TOpenSaveData data;
-        data.DefExt = "txt";
-        if (GetSaveFileName(GetHandle(), data)) {
-          const std::string text = "saved";
-          WriteFileAtomically(data.FileName, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-        }
-      }
+      SetTimer(RaiseTimer, 300);
+    } else if (msg == WM_TIMER && wParam == RaiseTimer) {
+      KillTimer(RaiseTimer);
+      // The main window comes to the top: the pop-up stays the last active one.
+      BringWindowToTop();
+      popup_.armed = true;
       return 0;
     }
-    default:
-      break;
-    }
-    return TFrameWindow::WindowProc(msg, wParam, lParam);
-  }
-  void Paint(TDC& dc, bool, const TRect&) override {
-    dc.FillRect(GetClientRect(), TBrush(PALETTEINDEX(colour_)));
-    if (band_) dc.FillRect({0, 0, 640, 20}, TBrush(PALETTEINDEX(255)));
+    return TProgramFrame::WindowProc(msg, wParam, lParam);
   }
 
 private:
+  static constexpr UINT RaiseTimer = 2;
   TPopup popup_;
-  BYTE colour_ = 249;
-  bool band_ = false;
 };
 
 class TTestApp : public TApplication {

@@ -3,13 +3,12 @@
 // and the test says so and is skipped, except under CI, where the server must be there.
 #include "../win/recorder.h"
 #include "platform/sys/wave.h"
+#include "processes.h"
 #include "wave_files.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <string_view>
 
 namespace {
 
@@ -17,11 +16,6 @@ using Clock = std::chrono::steady_clock;
 
 long MsSince(Clock::time_point start) {
   return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-bool UnderCi() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string_view(ci) == "true";
 }
 
 // A window of the real display host that counts the notifications of one device.
