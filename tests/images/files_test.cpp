@@ -2,6 +2,7 @@
 // profile strings.
 #include "fixtures.h"
 
+#include "platform/gdi/png_file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/profile.h"
 
@@ -180,6 +181,27 @@ TEST(Files, AtomicWriteOnAFullDiskKeepsTheOldFile) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(disk))
     ++entries;
   EXPECT_EQ(entries, 1);
+  ::umount(disk.c_str());
+}
+
+// The screen shots and printed pages: a picture that does not fit leaves the old one whole.
+TEST(Files, APngFileOnAFullDiskKeepsTheOldPicture) {
+  TScratchDir dir;
+  const std::string disk = dir.File("disk");
+  std::filesystem::create_directory(disk);
+  if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "needs root to mount a small tmpfs";
+  const std::string target = disk + "/shot.png";
+  QImage small(4, 3, QImage::Format_RGB32);
+  small.fill(qRgb(10, 200, 30));
+  ASSERT_TRUE(WritePngFile(target, small));
+  QImage noise(512, 512, QImage::Format_RGB32); // no PNG packs it under the disk's 64 KiB
+  std::uint32_t seed = 1;
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x)
+      noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+  EXPECT_FALSE(WritePngFile(target, noise));
+  EXPECT_EQ(QImage(QString::fromStdString(target)).convertToFormat(QImage::Format_RGB32), small);
   ::umount(disk.c_str());
 }
 

@@ -1,10 +1,23 @@
-// @file PNG files of 8-bit pictures, through Qt's encoder.
+// @file PNG files: of 8-bit pictures, and of the platform layer's own pictures, through Qt's encoder.
 #include "gdi/gdi.h"
+#include "gdi/png_file.h"
+#include "sys/files.h"
 
 #include <QBuffer>
-#include <QImage>
 
 #include <algorithm>
+
+namespace {
+
+std::optional<QByteArray> EncodePng(const QImage& picture) {
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, "PNG")) return std::nullopt;
+  return encoded;
+}
+
+} // namespace
 
 std::optional<std::vector<BYTE>> EncodeIndexedPng(int width, int height, std::span<const BYTE> pixels,
                                                   std::span<const RGBQUAD> colors) {
@@ -21,9 +34,13 @@ std::optional<std::vector<BYTE>> EncodeIndexedPng(int width, int height, std::sp
   picture.setColorTable(table);
   for (int y = 0; y < height; ++y)
     std::copy_n(pixels.data() + std::size_t(y) * std::size_t(width), width, picture.scanLine(y));
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  buffer.open(QIODevice::WriteOnly);
-  if (!picture.save(&buffer, "PNG")) return std::nullopt;
-  return std::vector<BYTE>(encoded.begin(), encoded.end());
+  const std::optional<QByteArray> encoded = EncodePng(picture);
+  if (!encoded) return std::nullopt;
+  return std::vector<BYTE>(encoded->begin(), encoded->end());
+}
+
+bool WritePngFile(const std::string& path, const QImage& picture) {
+  const std::optional<QByteArray> encoded = EncodePng(picture);
+  return encoded && WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(encoded->constData()),
+                                                        std::size_t(encoded->size())));
 }

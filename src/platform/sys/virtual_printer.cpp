@@ -3,9 +3,8 @@
 
 #include "platform/sys/printer_internal.h"
 
-#include "platform/sys/files.h"
+#include "platform/gdi/png_file.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <algorithm>
@@ -93,10 +92,5 @@ bool TVirtualPrinter::SaveLastPage(const std::string& pngPath) const {
       }
     }
   }
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return false;
-  return WriteFileAtomically(
-      pngPath, std::span(reinterpret_cast<const std::uint8_t*>(encoded.constData()), std::size_t(encoded.size())));
+  return WritePngFile(pngPath, image);
 }

@@ -3,11 +3,10 @@
 #include "platform/win/virtual_display.h"
 
 #include "platform/gdi/dc_state.h"
-#include "platform/sys/files.h"
+#include "platform/gdi/png_file.h"
 #include "platform/sys/wave_internal.h"
 #include "platform/win/desktop.h"
 
-#include <QBuffer>
 #include <QImage>
 
 namespace {
@@ -191,13 +190,7 @@ bool TVirtualDisplay::SaveScreen(const std::string& pngPath) const {
       const PALETTEENTRY& e = hardware[screen.Pixel(x, y)];
       image.setPixel(x, y, qRgb(e.peRed, e.peGreen, e.peBlue));
     }
-  // Through a temporary file, so that a failed write leaves an older picture whole.
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return false;
-  return WriteFileAtomically(
-      pngPath, std::span(reinterpret_cast<const std::uint8_t*>(encoded.constData()), std::size_t(encoded.size())));
+  return WritePngFile(pngPath, image);
 }
 
 HCURSOR TVirtualDisplay::ShownCursor() const { return Desktop().cursor; }
