@@ -10,6 +10,7 @@ packages=(
   appstream man-db # tests only: the installed AppStream file and manual pages are validated
   openbox wmctrl # tests only: a real window manager that closes, minimises and maximises the window
   imagemagick # tests only: pictures as today's editors write them, for likoton-kit archive pack
+  tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng # tests only: the captions are read as a user reads them
   pipewire pipewire-pulse wireplumber dbus pulseaudio-utils
   cups cups-filters poppler-utils # tests only: a private print server with a PDF queue, and its pages as images
 )

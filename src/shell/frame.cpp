@@ -240,7 +240,7 @@ void TMyFrameWindow::Paint(TDC& dc, bool, const TRect& rect) {
 
   if (!hintText_.empty()) {
     FONTDEF hint;
-    hint.Height = 16;
+    hint.Height = 17;
     hint.Bold = 1;
     hint.BackColor = 199;
     hint.FaceName = "Baltica";

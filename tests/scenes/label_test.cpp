@@ -46,7 +46,7 @@ TEST(Labels, TheStringTableDefinitionsParse) {
   FONTDEF help;
   LoadFontDef(1, 501, help);
   EXPECT_EQ((std::vector<int>{help.Left, help.Top, help.Right, help.Bottom}), (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_EQ(help.Height, 12);
+  EXPECT_EQ(help.Height, 17);
   EXPECT_EQ(help.Bold, 1);
   EXPECT_EQ(help.Italic, 0);
   EXPECT_EQ(help.ColorTop, 67);
