@@ -226,18 +226,11 @@ constexpr int TransparentIndex = 255;
 
 TDib8 ObjectStrip(const SceneObject& object, const QImage& background) {
   const int w = object.place.width(), h = object.place.height();
-  QImage strip = KitCanvas(w * object.frames, h, QColor(0, 0, 0, 0));
-  QPainter g;
-  KitBeginPainting(g, strip);
-  for (int k = 0; k < object.frames; ++k) {
-    g.save();
-    g.translate(k * w, 0);
+  const QImage strip = KitStrip(object.frames, w, h, QColor(0, 0, 0, 0), [&](QPainter& g, int k) {
     g.setClipRect(0, 0, w, h);
     if (!object.transparent) g.drawImage(QPoint(0, 0), background, object.place);
     object.paint(g, k);
-    g.restore();
-  }
-  g.end();
+  });
   if (!object.transparent) return KitPictureFromImage(strip);
   // Hard edges: a transparent object's half-covered pixels go either way, never a fringe of mixed colour.
   return KitPictureFromImage(strip, TransparentIndex);

@@ -367,18 +367,10 @@ void Card(QPainter& g, const QRectF& frame, const std::function<void(QPainter&, 
 }
 
 TDib8 Strip(int height, const std::function<void(QPainter&, double, double)>& frame) {
-  QImage big = KitCanvas(4 * FrameWidth * Oversample, height * Oversample, SteelShadow);
-  QPainter painter;
-  KitBeginPainting(painter, big);
-  painter.scale(Oversample, Oversample);
-  for (int k = 0; k < 4; ++k) {
-    painter.save();
-    painter.translate(k * FrameWidth, 0);
-    // Frame 0 rests; frames 1-3 carry the gleam across and move the pictogram.
-    frame(painter, k == 0 ? -1.0 : k / 4.0, k / 4.0);
-    painter.restore();
-  }
-  painter.end();
+  const QImage big = KitStrip(
+      4, FrameWidth, height, SteelShadow,
+      // Frame 0 rests; frames 1-3 carry the gleam across and move the pictogram.
+      [&](QPainter& painter, int k) { frame(painter, k == 0 ? -1.0 : k / 4.0, k / 4.0); }, Oversample);
   return KitPictureFromImage(big.scaled(4 * FrameWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 

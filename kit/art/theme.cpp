@@ -23,6 +23,22 @@ void KitBeginPainting(QPainter& painter, QImage& image) {
   painter.setRenderHint(QPainter::Antialiasing);
 }
 
+QImage KitStrip(int frames, int width, int height, QColor color, const std::function<void(QPainter&, int)>& paint,
+                int scale) {
+  QImage strip = KitCanvas(frames * width * scale, height * scale, color);
+  QPainter painter;
+  KitBeginPainting(painter, strip);
+  if (scale > 1) painter.scale(scale, scale);
+  for (int k = 0; k < frames; ++k) {
+    painter.save();
+    painter.translate(k * width, 0);
+    paint(painter, k);
+    painter.restore();
+  }
+  painter.end();
+  return strip;
+}
+
 void KitBevel(QPainter& painter, const QRectF& rect, int depth, bool raised) {
   painter.save();
   painter.setBrush(Qt::NoBrush);

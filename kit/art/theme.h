@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <cstdint>
+#include <functional>
 
 namespace KitTheme {
 // Blue-grey steel of the panels, from the shadows to the lit edges.
@@ -37,6 +38,11 @@ inline const QColor Plate{20, 28, 64};
 QImage KitCanvas(int width, int height, QColor color = KitTheme::Steel);
 // A painter on the picture with anti-aliasing on.
 void KitBeginPainting(QPainter& painter, QImage& image);
+// A strip of `frames` pictures of `width` x `height` side by side on a canvas of `color`: `paint` draws
+// picture k with the origin at its top-left corner. With `scale` above 1 the strip is painted that many
+// times larger (a picture to be scaled down afterwards), in the same units.
+QImage KitStrip(int frames, int width, int height, QColor color, const std::function<void(QPainter&, int)>& paint,
+                int scale = 1);
 
 // A bevelled frame of `depth` pixels just inside `rect`: raised (light top-left, dark bottom-right) or
 // sunken (the other way round).

@@ -108,77 +108,52 @@ private:
   KitLoopMix mix_;
 };
 
-KitVoice Flute() {
-  KitVoice v{{{1, 1.0}, {2, 0.3}, {3, 0.14}, {4, 0.06}, {5, 0.03}}};
-  v.attack = 0.07;
-  v.release = 0.3;
-  v.vibratoDepth = 0.12;
-  v.vibratoRate = 5.0;
-  v.vibratoDelay = 0.4;
-  v.breath = 0.06;
-  return v;
-}
-
-KitVoice Harp() {
-  KitVoice v{{{1, 1.0, 1.4}, {2, 0.45, 0.7}, {3, 0.3, 0.4}, {4, 0.15, 0.25}, {5, 0.08, 0.15}, {6, 0.04, 0.1}}};
-  v.attack = 0.002;
-  v.release = 0.5;
-  v.velocityBright = 0.7;
-  return v;
-}
-
-KitVoice Celesta() {
-  KitVoice v{{{1, 1.0, 0.9}, {2, 0.2, 0.4}, {4, 0.25, 0.15}, {6.8, 0.04, 0.05}}};
-  v.attack = 0.001;
-  v.release = 0.6;
-  return v;
-}
-
-KitVoice Pad() {
-  KitVoice v;
+// The pad's partials: the first seven harmonics, falling off as 1 / n^1.6.
+std::vector<KitPartial> SoftHarmonics() {
+  std::vector<KitPartial> partials;
   for (int n = 1; n <= 7; ++n)
-    v.partials.push_back({double(n), 1.0 / std::pow(n, 1.6)});
-  v.attack = 0.9;
-  v.release = 1.4;
-  v.detuneCents = 7.0;
-  v.tremoloDepth = 0.12;
-  v.tremoloRate = 0.35;
-  return v;
+    partials.push_back({double(n), 1.0 / std::pow(n, 1.6)});
+  return partials;
 }
 
-KitVoice SoftBass() {
-  KitVoice v{{{1, 1.0, 2.2}, {2, 0.3, 0.9}, {3, 0.08, 0.4}}};
-  v.attack = 0.02;
-  v.release = 0.4;
-  return v;
-}
-
-KitVoice ElectricPiano() {
-  KitVoice v{{{1, 1.0, 1.5}, {2, 0.4, 0.6}, {3, 0.15, 0.35}, {4, 0.06, 0.2}, {7.1, 0.1, 0.04}}};
-  v.attack = 0.003;
-  v.release = 0.25;
-  v.tremoloDepth = 0.18;
-  v.tremoloRate = 4.2;
-  v.velocityBright = 0.8;
-  return v;
-}
-
-KitVoice PluckedBass() {
-  KitVoice v{{{1, 1.0, 0.8}, {2, 0.55, 0.35}, {3, 0.25, 0.18}, {4, 0.1, 0.1}}};
-  v.attack = 0.004;
-  v.release = 0.09;
-  v.velocityBright = 0.5;
-  return v;
-}
-
-KitVoice Vibraphone() {
-  KitVoice v{{{1, 1.0, 1.2}, {4, 0.28, 0.2}, {10, 0.05, 0.04}}};
-  v.attack = 0.002;
-  v.release = 0.5;
-  v.tremoloDepth = 0.25;
-  v.tremoloRate = 5.5;
-  return v;
-}
+// The instruments.
+const KitVoice Flute{.partials = {{1, 1.0}, {2, 0.3}, {3, 0.14}, {4, 0.06}, {5, 0.03}},
+                     .attack = 0.07,
+                     .release = 0.3,
+                     .vibratoDepth = 0.12,
+                     .vibratoRate = 5.0,
+                     .vibratoDelay = 0.4,
+                     .breath = 0.06};
+const KitVoice Harp{
+    .partials = {{1, 1.0, 1.4}, {2, 0.45, 0.7}, {3, 0.3, 0.4}, {4, 0.15, 0.25}, {5, 0.08, 0.15}, {6, 0.04, 0.1}},
+    .attack = 0.002,
+    .release = 0.5,
+    .velocityBright = 0.7};
+const KitVoice Celesta{
+    .partials = {{1, 1.0, 0.9}, {2, 0.2, 0.4}, {4, 0.25, 0.15}, {6.8, 0.04, 0.05}}, .attack = 0.001, .release = 0.6};
+const KitVoice Pad{.partials = SoftHarmonics(),
+                   .attack = 0.9,
+                   .release = 1.4,
+                   .detuneCents = 7.0,
+                   .tremoloDepth = 0.12,
+                   .tremoloRate = 0.35};
+const KitVoice SoftBass{.partials = {{1, 1.0, 2.2}, {2, 0.3, 0.9}, {3, 0.08, 0.4}}, .attack = 0.02, .release = 0.4};
+const KitVoice ElectricPiano{
+    .partials = {{1, 1.0, 1.5}, {2, 0.4, 0.6}, {3, 0.15, 0.35}, {4, 0.06, 0.2}, {7.1, 0.1, 0.04}},
+    .attack = 0.003,
+    .release = 0.25,
+    .tremoloDepth = 0.18,
+    .tremoloRate = 4.2,
+    .velocityBright = 0.8};
+const KitVoice PluckedBass{.partials = {{1, 1.0, 0.8}, {2, 0.55, 0.35}, {3, 0.25, 0.18}, {4, 0.1, 0.1}},
+                           .attack = 0.004,
+                           .release = 0.09,
+                           .velocityBright = 0.5};
+const KitVoice Vibraphone{.partials = {{1, 1.0, 1.2}, {4, 0.28, 0.2}, {10, 0.05, 0.04}},
+                          .attack = 0.002,
+                          .release = 0.5,
+                          .tremoloDepth = 0.25,
+                          .tremoloRate = 5.5};
 
 // Each chord's voicing held for its length.
 std::vector<Event> Held(const std::vector<Change>& changes) {
@@ -198,8 +173,7 @@ std::vector<std::int16_t> KitTitleMusic() {
   };
   Band band(72, 32, 0.0);
 
-  const KitVoice pad = Pad(), harp = Harp(), flute = Flute(), celesta = Celesta(), bass = SoftBass();
-  band.Play({pad, 0.10, 0.0, 0.6, 1.0, 0.7}, Held(changes), 11);
+  band.Play({Pad, 0.10, 0.0, 0.6, 1.0, 0.7}, Held(changes), 11);
 
   // Harp: the chord climbs and falls in quavers an octave above the pad, two bars to a breath.
   std::vector<Event> arpeggio;
@@ -211,7 +185,7 @@ std::vector<std::int16_t> KitTitleMusic() {
     for (int i = 0; i < int(c.beats * 2); ++i)
       arpeggio.push_back({c.beat + i * 0.5, 1.5, tones[std::size_t(order[i])] + 12});
   }
-  band.Play({harp, 0.16, -0.35, 0.5, 1.0, 0.7}, arpeggio, 12);
+  band.Play({Harp, 0.16, -0.35, 0.5, 1.0, 0.7}, arpeggio, 12);
 
   std::vector<Event> roots;
   for (const Change& c : changes) {
@@ -219,7 +193,7 @@ std::vector<std::int16_t> KitTitleMusic() {
     roots.push_back({c.beat, c.beats - 1.0, root});
     if (c.beats >= 4) roots.push_back({c.beat + 3, 1.0, root + 12});
   }
-  band.Play({bass, 0.32, 0.0, 0.15, 0.95, 0.8}, roots, 13);
+  band.Play({SoftBass, 0.32, 0.0, 0.15, 0.95, 0.8}, roots, 13);
 
   const std::vector<Event> tune = Phrase(0, "F5:1.5 E5:.5 D5:1 A4:1 "
                                             "Bb4:1.5 C5:.5 D5:2 "
@@ -229,12 +203,12 @@ std::vector<std::int16_t> KitTitleMusic() {
                                             "G5:1.5 F5:.5 D5:1 Bb4:1 "
                                             "D5:1 C5:1 Bb4:1 D5:1 "
                                             "E5:1 D5:1 C#5:1 A4:1");
-  band.Play({flute, 0.30, 0.05, 0.45, 0.97, 0.8}, tune, 14);
+  band.Play({Flute, 0.30, 0.05, 0.45, 0.97, 0.8}, tune, 14);
   // The second half of the tune rings an octave higher on the celesta too.
   std::vector<Event> echo;
   for (const Event& e : tune)
     if (e.beat >= 16) echo.push_back(e);
-  band.Play({celesta, 0.12, 0.45, 0.6, 1.0, 0.7, 12}, echo, 15);
+  band.Play({Celesta, 0.12, 0.45, 0.6, 1.0, 0.7, 12}, echo, 15);
 
   // A soft shaker in quavers and a low pulse at each bar keep the piece moving.
   KitRandom random(16);
@@ -255,8 +229,7 @@ std::vector<std::int16_t> KitMenuMusic() {
   };
   Band band(100, 48, 0.08);
 
-  const KitVoice piano = ElectricPiano(), bass = PluckedBass(), vibes = Vibraphone(), pad = Pad();
-  band.Play({pad, 0.035, 0.0, 0.5, 1.0, 0.6}, Held(changes), 21);
+  band.Play({Pad, 0.035, 0.0, 0.5, 1.0, 0.6}, Held(changes), 21);
 
   // Piano: a syncopated comp, its pattern changing from bar to bar.
   std::vector<Event> comp;
@@ -271,7 +244,7 @@ std::vector<std::int16_t> KitMenuMusic() {
       for (int note : Notes(c.voicing))
         comp.push_back({c.beat + s.at, s.beats, note});
   }
-  band.Play({piano, 0.18, -0.3, 0.3, 0.9, 0.65}, comp, 22);
+  band.Play({ElectricPiano, 0.18, -0.3, 0.3, 0.9, 0.65}, comp, 22);
 
   // Bass: a walking line, root, third, fifth, then a step into the next chord's root.
   std::vector<Event> walk;
@@ -285,7 +258,7 @@ std::vector<std::int16_t> KitMenuMusic() {
     for (std::size_t i = 0; i < line.size(); ++i)
       walk.push_back({c.beat + double(i), 1.0, line[i]});
   }
-  band.Play({bass, 0.34, 0.0, 0.08, 0.85, 0.8}, walk, 23);
+  band.Play({PluckedBass, 0.34, 0.0, 0.08, 0.85, 0.8}, walk, 23);
 
   const std::vector<Event> tune = Phrase(0, "A4:.5 C5:.5 E5:1.5 D5:.5 C5:1 "
                                             "A4:1.5 F4:.5 A4:1 C5:1 "
@@ -299,7 +272,7 @@ std::vector<std::int16_t> KitMenuMusic() {
                                             "Bb4:1.5 A4:.5 G4:1 D5:1 "
                                             "D5:1 F5:1 D5:1 C5:1 "
                                             "D5:1.5 Bb4:.5 C5:1 r:1");
-  band.Play({vibes, 0.26, 0.12, 0.4, 0.9, 0.8}, tune, 24);
+  band.Play({Vibraphone, 0.26, 0.12, 0.4, 0.9, 0.8}, tune, 24);
 
   KitRandom random(25);
   for (int beat = 0; beat < 48; ++beat) {

@@ -59,6 +59,15 @@ void BandPass(KitSignal& signal, double centre, double damping) {
   }
 }
 
+// `frames` of noise through the band-pass.
+KitSignal BandNoise(int frames, KitRandom& random, double centre, double damping) {
+  KitSignal noise(std::size_t(frames), 0.0);
+  for (double& x : noise)
+    x = Noise(random);
+  BandPass(noise, centre, damping);
+  return noise;
+}
+
 // The signal's level brought to zero over its last `seconds`, so that it never ends on a step.
 void FadeOut(KitSignal& signal, double seconds) {
   const std::size_t n = std::min(signal.size(), std::size_t(seconds * Rate) + 1);
@@ -197,10 +206,7 @@ KitSignal KitPlayNote(const KitVoice& voice, double frequency, double seconds, d
   }
 
   if (voice.breath > 0.0) {
-    KitSignal breath(std::size_t(frames), 0.0);
-    for (double& x : breath)
-      x = Noise(random);
-    BandPass(breath, std::min(frequency * 2.0, Rate * 0.4), 0.5);
+    const KitSignal breath = BandNoise(frames, random, std::min(frequency * 2.0, Rate * 0.4), 0.5);
     for (int i = 0; i < frames; ++i)
       out[std::size_t(i)] += breath[std::size_t(i)] * voice.breath;
   }
@@ -235,10 +241,7 @@ KitSignal KitKick(double velocity) {
 KitSignal KitBrush(double velocity, std::uint64_t seed) {
   const int frames = int(0.3 * Rate);
   KitRandom random(seed);
-  KitSignal out(std::size_t(frames), 0.0);
-  for (double& x : out)
-    x = Noise(random);
-  BandPass(out, 3200.0, 1.2);
+  KitSignal out = BandNoise(frames, random, 3200.0, 1.2);
   for (int i = 0; i < frames; ++i) {
     const double t = double(i) / Rate;
     out[std::size_t(i)] = (out[std::size_t(i)] * std::exp(-t / 0.07) + 0.3 * KitSine(185.0 * t) * std::exp(-t / 0.03)) *
@@ -251,10 +254,7 @@ KitSignal KitBrush(double velocity, std::uint64_t seed) {
 KitSignal KitShaker(double velocity, std::uint64_t seed) {
   const int frames = int(0.09 * Rate);
   KitRandom random(seed);
-  KitSignal out(std::size_t(frames), 0.0);
-  for (double& x : out)
-    x = Noise(random);
-  BandPass(out, 7000.0, 0.8);
+  KitSignal out = BandNoise(frames, random, 7000.0, 0.8);
   for (int i = 0; i < frames; ++i) {
     const double t = double(i) / Rate;
     // The narrow band keeps little of the noise's level: 3 brings the peak near full scale.
