@@ -99,7 +99,7 @@ TEST_F(RenderTool, BadInputIsAClearError) {
            {{QString::fromStdString(portrait), "--kit", kit, "-o", out, "--scale", "0"}, "--scale"},
            {{QString::fromStdString(portrait), "--kit", QString::fromStdString(dir.File("nokit")), "-o", out},
             "no kit"},
-           {{QString::fromStdString(portrait), "--kit", kit}, "usage"}}) {
+           {{QString::fromStdString(portrait), "--kit", kit}, "\nUsage: likoton-kit render"}}) {
     const TProcessRun run = RunKitTool(QStringList{"render"} + c.arguments);
     EXPECT_EQ(run.exitCode, 2) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;

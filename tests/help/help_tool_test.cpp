@@ -97,8 +97,8 @@ TEST_F(HelpToolTest, BadInputIsAClearErrorWithExitCode2) {
       {{"help", "dump", Path("short.hlp"), "--page", "x"}, "--page takes a page number"},
       {{"help", "compile", Path("bad.txt"), "-o", Path("out.hlp")}, "line 2: unknown directive '@nonsense'"},
       {{"help", "compile", Path("none.txt"), "-o", Path("out.hlp")}, "cannot be read"},
-      {{"help", "compile", Path("bad.txt")}, "usage"},
-      {{"help", "frobnicate"}, "usage"},
+      {{"help", "compile", Path("bad.txt")}, "\nUsage: likoton-kit help compile"},
+      {{"help", "frobnicate"}, "\nUsage: likoton-kit help compile"},
   };
   for (const auto& c : cases) {
     const TProcessRun run = Kit(c.args);

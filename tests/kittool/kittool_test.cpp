@@ -821,7 +821,7 @@ TEST_F(ReplaceTest, ANameTheArchiveLacksOrAPictureOfTheWrongSizeChangesNothing) 
       {{Q("new/V01001.bmp"), Q("new/b/V01001.png")}, "V01001.BMP is named twice"},
       {{Q("new/b/V01001.png")}, "more colours than the 256 of the palette"},
       {{"--dither", "all", Q("new/V01001.bmp")}, "--dither must be none or diffuse"},
-      {{}, "usage"},
+      {{}, "\nUsage: likoton-kit archive replace"},
   };
   const std::vector<BYTE> before = Archive();
   for (const auto& c : cases) {

@@ -254,6 +254,24 @@ TEST(ProgramStart, FontFilesThatAreFIFOsAreRefusedAtOnce) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
 }
 
+// Without a desktop session's runtime directory Qt makes one of its own; an ordinary run says nothing
+// about it.
+TEST(ProgramStart, NoRuntimeDirectoryWarningWithoutXdgRuntimeDir) {
+  QTemporaryDir dir;
+  WriteText(QDir(dir.path()).filePath(QStringLiteral("s.replay")), "100 close\n");
+  QProcessEnvironment environment = Environment(dir, {});
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(dir.path());
+  process.start(Program, {QStringLiteral("--kit"), QStringLiteral(LIKOTON_KIT_DIR), QStringLiteral("--replay"),
+                          QStringLiteral("s.replay")});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  const TRun run = Finish(process);
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err.toStdString(), "");
+}
+
 TEST(ProgramStart, TheKitSheetShowsTheProgramsOwnScreensFromAReplay) {
   QTemporaryDir dir;
   const QString out = QDir(dir.path()).filePath(QStringLiteral("sheet"));

@@ -23,11 +23,11 @@
 
 namespace {
 
-const char* const Usage = "likoton-kit archive pack -o ARCHIVE --palette BMP [--raw] [--ascii] [--dict 1024|2048|4096] "
-                          "[--dither none|diffuse] FILE.bmp|FILE.png...\n"
-                          "likoton-kit archive replace ARCHIVE [--dither none|diffuse] FILE.bmp|FILE.png...\n"
-                          "likoton-kit archive list ARCHIVE\n"
-                          "likoton-kit archive extract ARCHIVE -o DIR [--max-output BYTES] [NAME...]";
+const char* const PackUsage = "likoton-kit archive pack -o ARCHIVE --palette BMP [--raw] [--ascii] "
+                              "[--dict 1024|2048|4096] [--dither none|diffuse] FILE.bmp|FILE.png...";
+const char* const ReplaceUsage = "likoton-kit archive replace ARCHIVE [--dither none|diffuse] FILE.bmp|FILE.png...";
+const char* const ListUsage = "likoton-kit archive list ARCHIVE";
+const char* const ExtractUsage = "likoton-kit archive extract ARCHIVE -o DIR [--max-output BYTES] [NAME...]";
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
@@ -239,20 +239,20 @@ int Pack(const std::vector<std::string>& args) {
     } else if (a == "--dict" && hasValue) {
       const std::string value = args[++i];
       if (value != "1024" && value != "2048" && value != "4096")
-        return KitError("--dict must be 1024, 2048 or 4096, not '" + value + "'");
+        return KitUsageError("--dict must be 1024, 2048 or 4096, not '" + value + "'", PackUsage);
       dictionary = unsigned(std::stoul(value));
     } else if (a == "--dither" && hasValue) {
       const auto chosen = ParseDither(args[++i]);
-      if (!chosen) return KitError("--dither must be none or diffuse, not '" + args[i] + "'");
+      if (!chosen) return KitUsageError("--dither must be none or diffuse, not '" + args[i] + "'", PackUsage);
       dither = *chosen;
     } else if (a.starts_with("-")) {
-      return KitError("archive pack: unknown or incomplete option '" + a + "'");
+      return KitUsageError("archive pack: unknown or incomplete option '" + a + "'", PackUsage);
     } else {
       files.push_back(a);
     }
   }
   if (output.empty() || paletteFile.empty() || files.empty())
-    return KitError("archive pack needs -o ARCHIVE, --palette BMP and at least one FILE");
+    return KitUsageError("archive pack needs -o ARCHIVE, --palette BMP and at least one FILE", PackUsage);
 
   const auto paletteBlock = ReadBmpToBlock(paletteFile);
   if (!paletteBlock || paletteBlock->colors.empty())
@@ -300,7 +300,7 @@ std::string Printable(const std::string& name) {
 }
 
 int List(const std::vector<std::string>& args) {
-  if (args.size() != 1) return KitError("usage: likoton-kit archive list ARCHIVE");
+  if (args.size() != 1 || args[0].starts_with("-")) return KitUsageError("archive list takes one ARCHIVE", ListUsage);
   int error = 0;
   auto archive = OpenArchive(args[0], error);
   if (!archive) return error;
@@ -405,16 +405,16 @@ int Extract(const std::vector<std::string>& args) {
     } else if (args[i] == "--max-output" && i + 1 < args.size()) {
       const std::string& value = args[++i];
       if (value.empty() || value.size() > 19 || value.find_first_not_of("0123456789") != std::string::npos)
-        return KitError("--max-output takes a number of bytes, not '" + value + "'");
+        return KitUsageError("--max-output takes a number of bytes, not '" + value + "'", ExtractUsage);
       maxOutput = std::stoull(value);
     } else if (args[i].starts_with("-")) {
-      return KitError("archive extract: unknown or incomplete option '" + args[i] + "'");
+      return KitUsageError("archive extract: unknown or incomplete option '" + args[i] + "'", ExtractUsage);
     } else {
       operands.push_back(args[i]);
     }
   }
   if (operands.empty() || output.empty())
-    return KitError("usage: likoton-kit archive extract ARCHIVE -o DIR [--max-output BYTES] [NAME...]");
+    return KitUsageError("archive extract needs an ARCHIVE and -o DIR", ExtractUsage);
   int error = 0;
   auto archive = OpenArchive(operands[0], error);
   if (!archive) return error;
@@ -502,16 +502,15 @@ int Replace(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--dither" && i + 1 < args.size()) {
       const auto chosen = ParseDither(args[++i]);
-      if (!chosen) return KitError("--dither must be none or diffuse, not '" + args[i] + "'");
+      if (!chosen) return KitUsageError("--dither must be none or diffuse, not '" + args[i] + "'", ReplaceUsage);
       dither = *chosen;
     } else if (args[i].starts_with("-")) {
-      return KitError("archive replace: unknown or incomplete option '" + args[i] + "'");
+      return KitUsageError("archive replace: unknown or incomplete option '" + args[i] + "'", ReplaceUsage);
     } else {
       operands.push_back(args[i]);
     }
   }
-  if (operands.size() < 2)
-    return KitError("usage: likoton-kit archive replace ARCHIVE [--dither none|diffuse] FILE.bmp|FILE.png...");
+  if (operands.size() < 2) return KitUsageError("archive replace needs an ARCHIVE and at least one FILE", ReplaceUsage);
   const std::string& path = operands[0];
   int error = 0;
   auto archive = OpenArchive(path, error);
@@ -561,16 +560,9 @@ int Replace(const std::vector<std::string>& args) {
   return 0;
 }
 
-int RunArchive(const std::vector<std::string>& args) {
-  if (args.empty()) return KitError(std::string("usage:\n") + Usage);
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "pack") return Pack(rest);
-  if (args[0] == "list") return List(rest);
-  if (args[0] == "replace") return Replace(rest);
-  if (args[0] == "extract") return Extract(rest);
-  return KitError("archive: unknown subcommand '" + args[0] + "'");
-}
-
-const RegisterKitCommand registration({"archive", Usage, RunArchive});
+const RegisterKitCommand packing({"archive pack", PackUsage, Pack});
+const RegisterKitCommand replacing({"archive replace", ReplaceUsage, Replace});
+const RegisterKitCommand listing({"archive list", ListUsage, List});
+const RegisterKitCommand extracting({"archive extract", ExtractUsage, Extract});
 
 } // namespace

@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const Usage = "likoton-kit bmp info FILE\n"
-                          "likoton-kit bmp convert FILE [--palette REF] -o OUT.bmp|OUT.png";
+const char* const InfoUsage = "likoton-kit bmp info FILE";
+const char* const ConvertUsage = "likoton-kit bmp convert FILE [--palette REF] -o OUT.bmp|OUT.png";
 
 constexpr std::size_t MaxBitmapFileBytes = MaxDibImageBytes + (std::size_t{1} << 20);
 
@@ -33,7 +33,7 @@ const char* CompressionName(DWORD compression) {
 }
 
 int Info(const std::vector<std::string>& args) {
-  if (args.size() != 1) return KitError("usage: likoton-kit bmp info FILE");
+  if (args.size() != 1 || args[0].starts_with("-")) return KitUsageError("bmp info takes one FILE", InfoUsage);
   const auto file = ReadWholeFile(args[0], MaxBitmapFileBytes);
   if (!file) return KitError("'" + args[0] + "': cannot be read: " + LastFileError());
   std::size_t position = 0;
@@ -72,12 +72,12 @@ int Convert(const std::vector<std::string>& args) {
     } else if (args[i] == "-o" && hasValue) {
       output = args[++i];
     } else if (args[i].starts_with("-") || !input.empty()) {
-      return KitError("bmp convert: unexpected argument '" + args[i] + "'");
+      return KitUsageError("bmp convert: unexpected argument '" + args[i] + "'", ConvertUsage);
     } else {
       input = args[i];
     }
   }
-  if (input.empty() || output.empty()) return KitError("usage: likoton-kit bmp convert FILE [--palette REF] -o OUT");
+  if (input.empty() || output.empty()) return KitUsageError("bmp convert needs a FILE and -o OUT", ConvertUsage);
   const bool png = output.ends_with(".png") || output.ends_with(".PNG");
   if (!png && !output.ends_with(".bmp") && !output.ends_with(".BMP"))
     return KitError("the output must end in .bmp or .png");
@@ -119,14 +119,7 @@ int Convert(const std::vector<std::string>& args) {
   return 0;
 }
 
-int RunBmp(const std::vector<std::string>& args) {
-  if (args.empty()) return KitError(std::string("usage:\n") + Usage);
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "info") return Info(rest);
-  if (args[0] == "convert") return Convert(rest);
-  return KitError("bmp: unknown subcommand '" + args[0] + "'");
-}
-
-const RegisterKitCommand registration({"bmp", Usage, RunBmp});
+const RegisterKitCommand describing({"bmp info", InfoUsage, Info});
+const RegisterKitCommand converting({"bmp convert", ConvertUsage, Convert});
 
 } // namespace

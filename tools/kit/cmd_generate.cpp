@@ -20,13 +20,13 @@ int RunGenerate(const std::vector<std::string>& args) {
     } else if (args[i] == "--threads" && i + 1 < args.size()) {
       const std::string& value = args[++i];
       if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos)
-        return KitError("generate: --threads needs a number, not '" + value + "'");
+        return KitUsageError("generate: --threads needs a number, not '" + value + "'", Usage);
       options.threads = unsigned(std::stoul(value));
     } else {
-      return KitError("generate: unknown or incomplete option '" + args[i] + "'");
+      return KitUsageError("generate: unknown or incomplete option '" + args[i] + "'", Usage);
     }
   }
-  if (options.outDir.empty()) return KitError("generate: --out DIR is required");
+  if (options.outDir.empty()) return KitUsageError("generate: --out DIR is required", Usage);
   const auto application = KitGuiApplication(); // the help file's text metrics and the art's fonts
   std::string error;
   if (!GenerateKit(options, error)) return KitError("generate: " + error);

@@ -14,8 +14,8 @@
 
 namespace {
 
-const char* const Usage = "likoton-kit help compile SOURCE -o FILE [--kit DIR]\n"
-                          "likoton-kit help dump FILE [--page P]";
+const char* const CompileUsage = "likoton-kit help compile SOURCE -o FILE [--kit DIR]";
+const char* const DumpUsage = "likoton-kit help dump FILE [--page P]";
 
 constexpr std::size_t MaxSourceBytes = std::size_t{16} << 20;
 
@@ -34,9 +34,9 @@ int Compile(const std::vector<std::string>& args) {
     else if (!args[i].starts_with("-") && source.empty())
       source = args[i];
     else
-      return KitError(std::string("usage: ") + Usage);
+      return KitUsageError("help compile: unexpected argument '" + args[i] + "'", CompileUsage);
   }
-  if (source.empty() || output.empty()) return KitError(std::string("usage: ") + Usage);
+  if (source.empty() || output.empty()) return KitUsageError("help compile needs a SOURCE and -o FILE", CompileUsage);
   const auto text = ReadWholeFile(source, MaxSourceBytes);
   if (!text) return KitError("'" + source + "': cannot be read: " + LastFileError());
   const auto application = KitGuiApplication(); // for the text metrics
@@ -111,15 +111,15 @@ int Dump(const std::vector<std::string>& args) {
       char* end = nullptr;
       const long page = std::strtol(value.c_str(), &end, 10);
       if (value.empty() || *end != '\0' || page < -32768 || page > 32767)
-        return KitError("--page takes a page number from -32768 to 32767, not '" + value + "'");
+        return KitUsageError("--page takes a page number from -32768 to 32767, not '" + value + "'", DumpUsage);
       only = int(page);
     } else if (!args[i].starts_with("-") && path.empty()) {
       path = args[i];
     } else {
-      return KitError(std::string("usage: ") + Usage);
+      return KitUsageError("help dump: unexpected argument '" + args[i] + "'", DumpUsage);
     }
   }
-  if (path.empty()) return KitError(std::string("usage: ") + Usage);
+  if (path.empty()) return KitUsageError("help dump needs a FILE", DumpUsage);
   std::string error;
   const auto help = THelpFile::Open(path, &error);
   if (!help) return KitError("'" + path + "': " + error);
@@ -138,12 +138,7 @@ int Dump(const std::vector<std::string>& args) {
   return whole ? 0 : 1;
 }
 
-int RunHelp(const std::vector<std::string>& args) {
-  if (!args.empty() && args[0] == "compile") return Compile({args.begin() + 1, args.end()});
-  if (!args.empty() && args[0] == "dump") return Dump({args.begin() + 1, args.end()});
-  return KitError(std::string("usage: ") + Usage);
-}
-
-const RegisterKitCommand registration({"help", Usage, RunHelp});
+const RegisterKitCommand compiling({"help compile", CompileUsage, Compile});
+const RegisterKitCommand dumping({"help dump", DumpUsage, Dump});
 
 } // namespace

@@ -49,15 +49,17 @@ int Print(const std::vector<std::string>& args) {
       queue = args[++i];
     } else if (arg == "--page" && hasValue) {
       const std::string& page = args[++i];
-      if (page != "a4" && page != "letter") return KitError("--page takes a4 or letter, not '" + page + "'");
+      if (page != "a4" && page != "letter")
+        return KitUsageError("--page takes a4 or letter, not '" + page + "'", Usage);
       letter = page == "letter";
     } else if (!arg.starts_with("-")) {
       portraits.push_back(arg);
     } else {
-      return KitError(std::string("usage: ") + Usage);
+      return KitUsageError("print: unknown or incomplete option '" + arg + "'", Usage);
     }
   }
-  if (portraits.empty() || (queue && output)) return KitError(std::string("usage: ") + Usage);
+  if (portraits.empty()) return KitUsageError("print needs a PORTRAIT.por", Usage);
+  if (queue && output) return KitUsageError("print takes --printer QUEUE or -o OUT.pdf, not both", Usage);
 
   // Every portrait is read before anything goes to the printer; each is composed as its page is made, so
   // the job holds one page at a time.

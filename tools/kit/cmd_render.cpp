@@ -114,22 +114,24 @@ int Render(const std::vector<std::string>& args) {
       kit = args[++i];
     } else if (arg == "--format" && hasValue) {
       format = args[++i];
-      if (*format != "bmp" && *format != "png") return KitError("--format takes bmp or png, not '" + *format + "'");
+      if (*format != "bmp" && *format != "png")
+        return KitUsageError("--format takes bmp or png, not '" + *format + "'", Usage);
     } else if (arg == "--scale" && hasValue) {
       const std::string& value = args[++i];
       char* end = nullptr;
       const long parsed = std::strtol(value.c_str(), &end, 10);
       if (value.empty() || *end != '\0' || parsed < 1 || parsed > MaxScale) {
-        return KitError("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + value + "'");
+        return KitUsageError(
+            "--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + value + "'", Usage);
       }
       scale = int(parsed);
     } else if (!arg.starts_with("-")) {
       portraits.push_back(arg);
     } else {
-      return KitError(std::string("usage: ") + Usage);
+      return KitUsageError("render: unknown or incomplete option '" + arg + "'", Usage);
     }
   }
-  if (portraits.empty() || !output) return KitError(std::string("usage: ") + Usage);
+  if (portraits.empty() || !output) return KitUsageError("render needs a PORTRAIT.por and -o OUT", Usage);
   // Several portraits, or a directory named by -o: one image each in that directory, named after the portrait.
   const bool toDirectory = portraits.size() > 1 || std::filesystem::is_directory(*output);
   std::vector<std::string> targets;

@@ -244,9 +244,9 @@ int RunSheet(const std::vector<std::string>& args) {
     else if (args[i] == "-o" && i + 1 < args.size())
       outDir = args[++i];
     else
-      return KitError("sheet: unknown or incomplete option '" + args[i] + "'");
+      return KitUsageError("sheet: unknown or incomplete option '" + args[i] + "'", Usage);
   }
-  if (kitDir.empty() || outDir.empty()) return KitError("sheet: --kit DIR and -o DIR are required");
+  if (kitDir.empty() || outDir.empty()) return KitUsageError("sheet: --kit DIR and -o DIR are required", Usage);
   // Text on the sheets needs a GUI application; no display is needed.
   const auto application = KitGuiApplication();
   const std::filesystem::path kit(kitDir), out(outDir);

@@ -1,4 +1,4 @@
-// @file Command registry of likoton-kit: each cmd_*.cpp registers its command groups at start-up.
+// @file Command registry of likoton-kit: each cmd_*.cpp registers its commands at start-up.
 #pragma once
 
 #include <QGuiApplication>
@@ -7,8 +7,8 @@
 #include <vector>
 
 struct KitCommand {
-  const char* name;                                 // first word on the command line: "archive", "bmp", ...
-  const char* usage;                                // lines printed by the help, each starting with "likoton-kit "
+  const char* name;                                 // the words that name it: "render", "archive pack", ...
+  const char* usage;                                // its usage lines, each starting with "likoton-kit "
   int (*run)(const std::vector<std::string>& args); // args after the name; returns the exit code
 };
 
@@ -21,6 +21,10 @@ const std::vector<KitCommand>& KitCommands();
 
 // Prints "likoton-kit: " + message to standard error and returns the exit code for bad input (2).
 int KitError(const std::string& message);
+
+// A malformed command line: the problem and then `usage` (the usage lines of the command concerned) on
+// standard error; returns 2.
+int KitUsageError(const std::string& problem, const std::string& usage);
 
 // Why the input file at `path` cannot be used: the system's reason when it cannot be read as a regular
 // file ("Permission denied", "not a regular file"), and `otherwise` (what is wrong with its contents)

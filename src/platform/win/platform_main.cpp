@@ -103,9 +103,21 @@ std::string SessionProblem() {
   return {};
 }
 
+QtMessageHandler PreviousMessageHandler = nullptr;
+
+void WithoutRuntimeDirectoryWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  PreviousMessageHandler(type, context, message);
+}
+
 } // namespace
 
+void QuietenQtRuntimeDirectoryWarning() {
+  if (!PreviousMessageHandler) PreviousMessageHandler = qInstallMessageHandler(WithoutRuntimeDirectoryWarning);
+}
+
 int PlatformMain(int argc, char** argv, int (*program)(const std::vector<std::string>& arguments)) {
+  QuietenQtRuntimeDirectoryWarning();
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--replay" || std::string_view(argv[i]).starts_with("--replay="))
       qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -22,3 +22,8 @@ int DisplayScaleOption(const std::vector<std::string>& arguments);
 // The display scale asked for on the command line or by SetDisplayScale, 0 when none was: the shell
 // applies its ini key only then, so the command line wins.
 int RequestedDisplayScale();
+
+// Drops Qt's warning that XDG_RUNTIME_DIR is not set (Qt then makes a private directory of its own, which
+// serves), so that an ordinary run without a desktop session prints nothing for it; every other message
+// goes on as before. PlatformMain does this itself; a program that starts Qt otherwise calls it first.
+void QuietenQtRuntimeDirectoryWarning();
