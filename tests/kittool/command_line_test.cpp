@@ -74,6 +74,8 @@ TEST(KitCommandLine, HelpGivesTheUsageOnStandardOutputAndUsageErrorsGiveItOnStan
       {{"render", "a.por", "-o", "a.png", "--scale", "0"}, {"render"}},
       {{"print", "a.por", "--page", "a5"}, {"print"}},
       {{"print", "a.por", "--printer", "q", "-o", "a.pdf"}, {"print"}},
+      {{"sheet", "--kit", "k", "-o", "o", "--lang", "de"}, {"sheet"}},
+      {{"sheet", "--kit", "k", "-o", "o", "--lang"}, {"sheet"}},
       {{"generate", "--out", "k", "--threads", "many"}, {"generate"}},
       {{"help", "dump", "a.hlp", "--page"}, {"help", "dump"}},
       {{"archive", "pack", "-o", "a.img", "--palette", "p.bmp", "--dict", "5", "a.bmp"}, {"archive", "pack"}},
@@ -135,6 +137,7 @@ TEST(KitCommandLine, TheReadmeAndTheManualPageHaveEveryCommandAndOption) {
   std::set<std::string> options;
   for (const auto& match : option.globalMatch(QString::fromStdString(usage)))
     options.insert(match.captured(1).toStdString());
+  EXPECT_TRUE(options.count("--lang") && options.count("-o") && options.count("--version")) << usage;
   for (const std::string& name : options) {
     EXPECT_NE(readme.find(name), std::string::npos) << name;
     std::string escaped;

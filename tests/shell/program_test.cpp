@@ -289,6 +289,38 @@ TEST(ProgramStart, TheKitSheetShowsTheProgramsOwnScreensFromAReplay) {
     EXPECT_NE(screens[i], screens[i - 1]) << "screen " << i << " shows what the one before it shows";
 }
 
+// The sheet's screens are in the language --lang names, else in the locale's, as the program's own are.
+TEST(ProgramStart, TheKitSheetShowsTheScreensInTheLanguageAsked) {
+  QTemporaryDir dir;
+  const struct {
+    const char* locale;
+    QStringList language;
+    const char* out;
+  } runs[] = {
+      {"ru_RU.UTF-8", {}, "locale"}, {"C.UTF-8", {"--lang", "ru"}, "ru"}, {"ru_RU.UTF-8", {"--lang", "en"}, "en"}};
+  for (const auto& run : runs) {
+    QProcessEnvironment environment = Environment(dir, {});
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(run.locale));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LIKOTON_KIT_TOOL),
+                  QStringList{"sheet", "--kit", LIKOTON_KIT_DIR, "-o", QDir(dir.path()).filePath(run.out)} +
+                      run.language);
+    ASSERT_TRUE(process.waitForStarted(10000));
+    const TRun finished = Finish(process, 120000);
+    ASSERT_EQ(finished.exitCode, 0) << run.out << ": " << finished.err.toStdString();
+  }
+  const auto screen = [&](const char* out, const char* name) {
+    return QImage(QDir(dir.path()).filePath(QStringLiteral("%1/screen-%2.png").arg(out, name)));
+  };
+  for (const char* name : {"menu", "editor", "help"}) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(screen("ru", name).isNull());
+    EXPECT_EQ(screen("locale", name), screen("ru", name));
+    EXPECT_NE(screen("en", name), screen("ru", name));
+  }
+}
+
 // A replay prints on its own printer, never on a queue of the system, and `printed` shows its last page.
 TEST(ProgramStart, AReplayPrintsOnItsOwnPrinterAndShowsThePage) {
   QTemporaryDir dir;

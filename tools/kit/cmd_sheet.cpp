@@ -12,6 +12,7 @@
 #include "images/bmpfile.h"
 #include "images/imgarc.h"
 #include "platform/sys/files.h"
+#include "platform/sys/language.h"
 #include "portrait.h"
 #include "scenes/button_table.h"
 #include "sheet.h"
@@ -27,7 +28,7 @@
 #include <random>
 
 namespace {
-const char* const Usage = "likoton-kit sheet --kit DIR -o DIR";
+const char* const Usage = "likoton-kit sheet --kit DIR -o DIR [--lang ru|en]";
 
 // The kit's drawings as the program would find them in its archive, decoded one at a time; a member that
 // claims more than its category's size is refused, so that time and memory stay within the kit's own
@@ -183,9 +184,9 @@ std::string ScreensReplay(const std::filesystem::path& out) {
   return text;
 }
 
-// Runs the program beside this tool in its replay mode on `kit`, with its settings kept in a scratch
-// directory, and writes the screens and their session (screens.replay) into `out`.
-bool ProgramScreens(const std::filesystem::path& kit, const std::filesystem::path& out) {
+// Runs the program beside this tool in its replay mode on `kit` in `language`, with its settings kept in a
+// scratch directory, and writes the screens and their session (screens.replay) into `out`.
+bool ProgramScreens(const std::filesystem::path& kit, const std::filesystem::path& out, TLanguage language) {
   const std::filesystem::path program =
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "likoton";
   // The help page buttons are read from the kit's own description.
@@ -208,7 +209,8 @@ bool ProgramScreens(const std::filesystem::path& kit, const std::filesystem::pat
   run.setProcessChannelMode(QProcess::ForwardedChannels);
   run.start(QString::fromStdString(program.string()),
             {QStringLiteral("--replay"), QString::fromStdString(script.string()), QStringLiteral("--kit"),
-             QString::fromStdString(std::filesystem::absolute(kit).string())});
+             QString::fromStdString(std::filesystem::absolute(kit).string()), QStringLiteral("--lang"),
+             QString::fromUtf8(LanguageCode(language).data(), qsizetype(LanguageCode(language).size()))});
   const bool finished = run.waitForStarted(10000) && run.waitForFinished(120000);
   std::filesystem::remove_all(settings, ec);
   if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
@@ -238,18 +240,26 @@ std::vector<TDib8> RandomPortraits(KitDrawings& drawings) {
 
 int RunSheet(const std::vector<std::string>& args) {
   std::string kitDir, outDir;
+  TLanguage language = LanguageOfEnvironment();
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--kit" && i + 1 < args.size())
+    if (args[i] == "--kit" && i + 1 < args.size()) {
       kitDir = args[++i];
-    else if (args[i] == "-o" && i + 1 < args.size())
+    } else if (args[i] == "-o" && i + 1 < args.size()) {
       outDir = args[++i];
-    else
+    } else if (args[i] == "--lang" && i + 1 < args.size()) {
+      const std::optional<TLanguage> chosen = LanguageByCode(args[++i]);
+      if (!chosen) return KitUsageError("--lang takes ru or en, not '" + args[i] + "'", Usage);
+      language = *chosen;
+    } else {
       return KitUsageError("sheet: unknown or incomplete option '" + args[i] + "'", Usage);
+    }
   }
   if (kitDir.empty() || outDir.empty()) return KitUsageError("sheet: --kit DIR and -o DIR are required", Usage);
   // Text on the sheets needs a GUI application; no display is needed.
   const auto application = KitGuiApplication();
-  const std::filesystem::path kit(kitDir), out(outDir);
+  // The kit's files in the language, where it has them, as the program finds them.
+  const std::filesystem::path kit = std::filesystem::absolute(kitDir), out(outDir);
+  SetProgramLanguage(language, (kit / "").string());
   const std::string archive = (kit / "lkt.img").string();
   KitDrawings drawings(archive);
   if (drawings.Empty()) return KitError("sheet: '" + archive + "': " + InputProblem(archive, "holds no drawings"));
@@ -277,7 +287,7 @@ int RunSheet(const std::vector<std::string>& args) {
     ok = Save(ReferenceSheet(*picture, spots), out / name) && ok;
   }
   ok = Save(ContactSheet(RandomPortraits(drawings), 1, 6), out / "portraits.png") && ok;
-  ok = ProgramScreens(kit, out) && ok;
+  ok = ProgramScreens(kit, out, language) && ok;
   return ok ? 0 : 1;
 }
 
