@@ -1,20 +1,15 @@
 // @file likoton-kit print: prints portrait files as the program prints the portrait, one page each, in one
 // job: on the default printer, a named print queue, or into a PDF file.
 #include "commands.h"
+#include "portraits.h"
 
-#include "editor/portrait_file.h"
-#include "editor/portrait_render.h"
 #include "help/print.h"
 #include "images/bmpfile.h"
 #include "platform/sys/files.h"
 #include "platform/sys/printer.h"
-#include "shell/startup.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 
 namespace {
@@ -23,16 +18,6 @@ const char* const Usage =
     "likoton-kit print PORTRAIT.por... [--kit DIR] [--printer QUEUE | -o OUT.pdf [--page a4|letter]]";
 
 constexpr int CanvasWidth = 272, CanvasHeight = 345;
-
-std::string KitDirectory(const std::optional<std::string>& kit) {
-  TKitSearch search;
-  search.kitOption = kit;
-  if (const char* environment = std::getenv("LIKOTON_KIT")) search.environment = environment;
-  search.executablePath = ExecutablePath();
-  search.installedDataDir =
-      (std::filesystem::path(search.executablePath).parent_path() / ".." / "share" / "likoton").string();
-  return FindKitDirectory(search);
-}
 
 int Print(const std::vector<std::string>& args) {
   std::vector<std::string> portraits;
@@ -63,20 +48,10 @@ int Print(const std::vector<std::string>& args) {
 
   // Every portrait is read before anything goes to the printer; each is composed as its page is made, so
   // the job holds one page at a time.
-  std::vector<std::vector<std::uint8_t>> files;
-  for (const std::string& portrait : portraits) {
-    auto file = ReadPortraitBytes(portrait);
-    if (!file) return KitError("'" + portrait + "': cannot be read: " + LastFileError());
-    if (file->size() < PortraitMagicBytes || !std::equal(file->begin(), file->begin() + 4, "POR1"))
-      return KitError("'" + portrait + "': not a portrait file (it does not start with \"POR1\")");
-    files.push_back(std::move(*file));
-  }
-  const std::string kitDir = KitDirectory(kit);
-  const std::string archivePath = kitDir + std::string(ArchiveFileName);
-  const bool archived = ResolveDataPath(archivePath).has_value();
-  const TPalette palette = LoadKitPalette(kitDir, archived ? archivePath : std::string());
-  if (!palette) return KitError("no kit at '" + kitDir + "' (neither interfac/caption.bmp nor lkt.img)");
-  TDrawingSource drawings(kitDir, palette, archived ? archivePath : std::string());
+  const auto files = ReadPortraitFiles(portraits);
+  if (!files) return 2;
+  const std::unique_ptr<TDrawingSource> drawings = OpenKitDrawings(kit);
+  if (!drawings) return 2;
 
   const auto application = KitGuiApplication();
   TPrinterChoice choice;
@@ -96,31 +71,22 @@ int Print(const std::vector<std::string>& args) {
     return KitError(what + (problem.empty() ? std::string() : ": " + problem));
   };
   if (printer->StartDoc("Likoton") <= 0) return refused("the print service refused the job");
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::vector<std::string> missing;
-    const auto composed = RenderPortrait(files[i], drawings, &missing);
-    // A part left blank is not the portrait: the job is dropped, so nothing of it is printed.
-    for (const std::string& drawing : missing)
-      std::fprintf(stderr, "likoton-kit: print: the drawing %s cannot be loaded\n", drawing.c_str());
-    if (!missing.empty()) {
-      printer->AbortDoc();
-      return KitError("'" + portraits[i] + "': " + std::to_string(missing.size()) +
-                      " of the portrait's drawings cannot be loaded from '" + kitDir + "'; nothing was printed");
-    }
-    const auto block = composed ? BlockFromDeviceBitmap(*composed, BI_RGB, 8, palette) : std::nullopt;
+  for (std::size_t i = 0; i < files->size(); ++i) {
+    // A portrait that fails drops the job, so nothing of it is printed.
+    const auto block = ComposePortrait("print", portraits[i], (*files)[i], *drawings, "nothing was printed");
     if (!block) {
       printer->AbortDoc();
-      return KitError("the display could not convert '" + portraits[i] + "'");
+      return 2;
     }
     const TDibBlock& p = *block;
     printer->StretchDIBits(page.left, page.top, page.Width(), page.Height(), 0, 0, p.header.biWidth, p.header.biHeight,
                            p.pixels.data(), p.pixels.size(), p.header, p.colors.data(), p.colors.size(), DIB_RGB_COLORS,
                            SRCCOPY);
     if (printer->EndPage() <= 0) return refused("the print service refused the job");
-    std::fprintf(stderr, "likoton-kit: page %zu of %zu: %s\n", i + 1, files.size(), portraits[i].c_str());
+    std::fprintf(stderr, "likoton-kit: page %zu of %zu: %s\n", i + 1, files->size(), portraits[i].c_str());
   }
   if (printer->EndDoc() <= 0) return refused("the print service refused the job for '" + destination + "'");
-  std::fprintf(stderr, "likoton-kit: printed %zu page(s) on %s\n", files.size(), destination.c_str());
+  std::fprintf(stderr, "likoton-kit: printed %zu page(s) on %s\n", files->size(), destination.c_str());
   return 0;
 }
 

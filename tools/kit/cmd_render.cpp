@@ -1,11 +1,9 @@
 // @file likoton-kit render: composes a portrait file on the kit exactly as the canvas shows it.
 #include "commands.h"
+#include "portraits.h"
 
-#include "editor/portrait_file.h"
-#include "editor/portrait_render.h"
 #include "images/bmpfile.h"
 #include "platform/sys/files.h"
-#include "shell/startup.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -57,42 +55,14 @@ std::optional<std::vector<BYTE>> EncodePng(const TDib8& image) {
   return std::vector<BYTE>(encoded.begin(), encoded.end());
 }
 
-// The bytes of a portrait file, or none with the run's error already said.
-std::optional<std::vector<std::uint8_t>> ReadPortrait(const std::string& portrait) {
-  auto file = ReadPortraitBytes(portrait);
-  if (!file) {
-    KitError("'" + portrait + "': cannot be read: " + LastFileError());
-    return std::nullopt;
-  }
-  if (file->size() < PortraitMagicBytes || !std::equal(file->begin(), file->begin() + 4, "POR1")) {
-    KitError("'" + portrait + "': not a portrait file (it does not start with \"POR1\")");
-    return std::nullopt;
-  }
-  return file;
-}
-
 // The image file of one portrait, or none with the run's error already said.
 std::optional<std::vector<BYTE>> RenderFile(const std::string& portrait, const std::vector<std::uint8_t>& file,
-                                            TDrawingSource& drawings, const TPalette& palette,
-                                            const std::string& kitDir, int scale, bool png) {
-  std::vector<std::string> missing;
-  const auto composed = RenderPortrait(file, drawings, &missing);
-  if (!composed) {
-    KitError("'" + portrait + "': not a portrait file");
-    return std::nullopt;
-  }
-  // A part left blank is not the portrait: the output is not written, so an older one is not replaced by it.
-  for (const std::string& drawing : missing)
-    std::fprintf(stderr, "likoton-kit: render: the drawing %s cannot be loaded\n", drawing.c_str());
-  if (!missing.empty()) {
-    KitError("'" + portrait + "': " + std::to_string(missing.size()) +
-             " of the portrait's drawings cannot be loaded from '" + kitDir + "'; nothing was written");
-    return std::nullopt;
-  }
-  const auto block = BlockFromDeviceBitmap(*composed, BI_RGB, 8, palette);
+                                            TDrawingSource& drawings, int scale, bool png) {
+  // A failed portrait writes nothing, so an older image is not replaced by it.
+  const auto block = ComposePortrait("render", portrait, file, drawings, "nothing was written");
   const auto image = block ? Dib8FromBlock(*block) : std::nullopt;
   if (!image) {
-    KitError("the display could not convert '" + portrait + "'");
+    if (block) KitError("the display could not convert '" + portrait + "'");
     return std::nullopt;
   }
   const TDib8 scaled = scale == 1 ? *image : Scaled(*image, scale);
@@ -152,32 +122,15 @@ int Render(const std::vector<std::string>& args) {
     targets.push_back(*output);
   }
 
-  std::vector<std::vector<std::uint8_t>> files;
-  for (const std::string& portrait : portraits) {
-    auto file = ReadPortrait(portrait);
-    if (!file) return 2;
-    files.push_back(std::move(*file));
-  }
-
-  TKitSearch search;
-  search.kitOption = kit;
-  if (const char* environment = std::getenv("LIKOTON_KIT")) search.environment = environment;
-  search.executablePath = ExecutablePath();
-  // The build tree's layout, bin/ beside share/likoton/, is also the installed one.
-  search.installedDataDir =
-      (std::filesystem::path(search.executablePath).parent_path() / ".." / "share" / "likoton").string();
-  const std::string kitDir = FindKitDirectory(search);
-  const std::string archivePath = kitDir + std::string(ArchiveFileName);
-  const bool archived = ResolveDataPath(archivePath).has_value();
-  const TPalette palette = LoadKitPalette(kitDir, archived ? archivePath : std::string());
-  if (!palette) return KitError("no kit at '" + kitDir + "' (neither interfac/caption.bmp nor lkt.img)");
-  TDrawingSource drawings(kitDir, palette, archived ? archivePath : std::string());
+  const auto files = ReadPortraitFiles(portraits);
+  if (!files) return 2;
+  const std::unique_ptr<TDrawingSource> drawings = OpenKitDrawings(kit);
+  if (!drawings) return 2;
 
   // Every portrait is rendered before anything is written, so a run that fails writes nothing.
   std::vector<std::vector<BYTE>> images;
   for (std::size_t i = 0; i < portraits.size(); ++i) {
-    auto bytes =
-        RenderFile(portraits[i], files[i], drawings, palette, kitDir, scale, LowerExtension(targets[i]) == ".png");
+    auto bytes = RenderFile(portraits[i], (*files)[i], *drawings, scale, LowerExtension(targets[i]) == ".png");
     if (!bytes) return 2;
     images.push_back(std::move(*bytes));
   }
