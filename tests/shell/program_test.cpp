@@ -111,9 +111,10 @@ TEST(ProgramStart, WithoutADisplayToOpenTheProgramSaysWhatIsMissingInOneLineAndE
     EXPECT_EQ(run.exitCode, 1) << what.toStdString();
     EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.startsWith(c.message)) << run.err.toStdString();
-    if (!c.variables.isEmpty() && c.variables.front().startsWith(QStringLiteral("WAYLAND")))
+    if (!c.variables.isEmpty() && c.variables.front().startsWith(QStringLiteral("WAYLAND"))) {
       EXPECT_TRUE(run.err.contains(QStringLiteral("qt6-wayland")) || run.err.contains(noSocket))
           << run.err.toStdString();
+    }
   }
 }
 
