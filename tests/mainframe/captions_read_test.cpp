@@ -2,20 +2,18 @@
 // each caption cropped inside its button's rim and enlarged three times without smoothing, as a user
 // leaning towards the screen would see it, is read by tesseract (its stock Russian and English data, one
 // line of text) exactly as the caption's word.
+#include "processes.h"
 #include "scenes/button_table.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sys/wait.h>
 
 namespace {
 
@@ -35,39 +33,43 @@ constexpr int RimMargin = 4;
 // The installed tesseract's languages, empty without it.
 QStringList TesseractLanguages() {
   if (QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty()) return {};
-  QProcess list;
-  list.setProcessChannelMode(QProcess::MergedChannels);
-  list.start(QStringLiteral("tesseract"), {QStringLiteral("--list-langs")});
-  if (!list.waitForFinished(30000)) return {};
-  return QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+  const TProcessRun list = RunProcess(QStringLiteral("tesseract"), {QStringLiteral("--list-langs")});
+  return QString::fromStdString(list.out + list.err).split('\n', Qt::SkipEmptyParts);
 }
 
-QString Recognised(const QString& picture, const char* language) {
-  QProcess tesseract;
-  tesseract.start(QStringLiteral("tesseract"),
-                  {picture, QStringLiteral("-"), QStringLiteral("-l"), QString::fromLatin1(language),
-                   QStringLiteral("--psm"), QStringLiteral("7")});
-  if (!tesseract.waitForFinished(30000)) return QStringLiteral("(tesseract did not finish)");
-  return QString::fromUtf8(tesseract.readAllStandardOutput()).trimmed();
+std::string Recognised(const QString& picture, const char* language) {
+  const TProcessRun run = RunProcess(QStringLiteral("tesseract"),
+                                     {picture, QStringLiteral("-"), QStringLiteral("-l"), QString::fromLatin1(language),
+                                      QStringLiteral("--psm"), QStringLiteral("7")});
+  return QString::fromStdString(run.out).trimmed().toStdString();
 }
+
+// A scratch directory for the shots and settings, removed however the test ends.
+struct TScratchDir {
+  TScratchDir() { std::filesystem::create_directories(path); }
+  ~TScratchDir() { std::filesystem::remove_all(path); }
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("likoton-captions-" + std::to_string(std::random_device()()));
+};
 
 TEST(Captions, TheRecogniserReadsEveryCaptionOfTheBottomRowExactlyInBothLanguages) {
   const QStringList languages = TesseractLanguages();
   if (!languages.contains("rus") || !languages.contains("eng")) {
-    if (qEnvironmentVariableIsSet("CI")) FAIL() << "tesseract with its rus and eng data is not installed";
+    if (UnderCi()) FAIL() << "tesseract with its rus and eng data is not installed";
     GTEST_SKIP() << "tesseract with its rus and eng data is not installed";
   }
-  std::random_device random;
-  const auto dir = std::filesystem::temp_directory_path() / ("likoton-captions-" + std::to_string(random()));
-  std::filesystem::create_directories(dir);
+  const TScratchDir scratch;
+  const std::filesystem::path& dir = scratch.path;
   for (const bool english : {false, true}) {
     const auto shot = dir / "row.png";
     std::ofstream(dir / "session.txt") << "3000 shot " << shot.string() << "\n";
-    const std::string command = std::string("cd '") + dir.string() + "' && env XDG_CONFIG_HOME='" + dir.string() +
-                                "' '" + LIKOTON_PROGRAM + "' --replay session.txt --kit '" + LIKOTON_KIT_DIR +
-                                "' --lang " + (english ? "en" : "ru") + " >out.txt 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.string()));
+    const TProcessRun run = RunProcess(LIKOTON_PROGRAM,
+                                       {"--replay", QString::fromStdString((dir / "session.txt").string()), "--kit",
+                                        LIKOTON_KIT_DIR, "--lang", english ? "en" : "ru"},
+                                       environment);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     const QImage frame(QString::fromStdString(shot.string()));
     ASSERT_FALSE(frame.isNull());
     for (const TCaptionWord& word : CaptionWords) {
@@ -78,11 +80,10 @@ TEST(Captions, TheRecogniserReadsEveryCaptionOfTheBottomRowExactlyInBothLanguage
                                         button->H - 2 * RimMargin);
       const QString picture = QString::fromStdString((dir / "caption.png").string());
       ASSERT_TRUE(caption.scaled(caption.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(picture));
-      EXPECT_EQ(Recognised(picture, english ? "eng" : "rus").toStdString(), english ? word.english : word.russian)
+      EXPECT_EQ(Recognised(picture, english ? "eng" : "rus"), english ? word.english : word.russian)
           << "caption " << word.captionId;
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 } // namespace
