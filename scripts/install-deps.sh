@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xclip xdotool x11-utils desktop-file-utils
   appstream man-db # tests only: the installed AppStream file and manual pages are validated
   openbox wmctrl # tests only: a real window manager that closes, minimises and maximises the window
+  weston libweston-10-dev # tests only: a headless Wayland compositor, and the headers of the test's module for it
   imagemagick # tests only: pictures as today's editors write them, for likoton-kit archive pack
   tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng # tests only: the captions are read as a user reads them
   pipewire pipewire-pulse wireplumber dbus pulseaudio-utils
