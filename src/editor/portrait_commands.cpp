@@ -12,29 +12,49 @@
 #include "platform/sys/strings.h"
 
 #include <filesystem>
+#include <span>
+#include <string_view>
 
 namespace {
 
-// The dialog settings live as long as the program, made on first use; the file name is set again before
-// every use.
+// A text of the program's string table.
+std::string ProgramString(UINT id) {
+  char text[100] = {};
+  LoadString(ProgramModule, id, text, int(sizeof text));
+  return text;
+}
+
+// The dialog settings live as long as the program, made on first use; the file types (named in the
+// program's language) and the file name are set again before every use.
 TOpenSaveData& SaveDialogData() {
-  static TOpenSaveData data{OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_OVERWRITEPROMPT,
-                            "Portrait Files (*.por)|*.por|Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png",
-                            1,
-                            "",
-                            "por",
-                            ""};
+  static TOpenSaveData data{OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_OVERWRITEPROMPT, "", 1, "", "por", ""};
   return data;
 }
 
 TOpenSaveData& OpenDialogData() {
-  static TOpenSaveData data{
-      OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_FILEMUSTEXIST, "Portrait Files (*.por)|*.por|", 1, "", "por", ""};
+  static TOpenSaveData data{OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_FILEMUSTEXIST, "", 1, "", "por", ""};
   return data;
+}
+
+struct TFileType {
+  UINT nameId;
+  std::string_view pattern;
+};
+constexpr TFileType kOpenFileTypes[] = {{PortraitFilesStringId, "*.por"}};
+constexpr TFileType kSaveFileTypes[] = {
+    {PortraitFilesStringId, "*.por"}, {BitmapFilesStringId, "*.bmp"}, {PngFilesStringId, "*.png"}};
+
+// The dialogs' filter: "Name (pattern)|pattern|" for each type.
+std::string FileFilter(std::span<const TFileType> types) {
+  std::string filter;
+  for (const TFileType& type : types)
+    filter += ProgramString(type.nameId) + " (" + std::string(type.pattern) + ")|" + std::string(type.pattern) + "|";
+  return filter;
 }
 
 bool RunDialog(TBitBltWindow& canvas, std::string& hdPath, TOpenSaveData& data, bool save) {
   canvas.HideResizeFrame();
+  data.Filter = save ? FileFilter(kSaveFileTypes) : FileFilter(kOpenFileTypes);
   data.FileName = "*.por";
   data.InitialDir = DialogStartDirectory(hdPath);
   const HWND owner = GetParent(canvas.GetHandle());
@@ -67,13 +87,6 @@ bool HasExtension(const std::string& path, std::string_view upperCaseExtension) 
 
 bool IsBitmapFileName(const std::string& path) { return HasExtension(path, ".BMP"); }
 bool IsPngFileName(const std::string& path) { return HasExtension(path, ".PNG"); }
-
-// A text of the program's string table.
-std::string ProgramString(UINT id) {
-  char text[100] = {};
-  LoadString(ProgramModule, id, text, int(sizeof text));
-  return text;
-}
 
 bool SaveChangesFirst(TBitBltWindow& canvas, std::string& hdPath, bool offerCancel) {
   if (!PortraitModified) return true;

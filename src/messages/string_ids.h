@@ -12,3 +12,6 @@ inline constexpr std::uint16_t PrintProgressStringId = 204;  // the line above t
 inline constexpr std::uint16_t PrintCancelStringId = 205;    // and its button
 inline constexpr std::uint16_t SaveFailedStringId = 206;     // a save that failed: before the file and the reason
 inline constexpr std::uint16_t NotAPortraitStringId = 207;   // a file named on the command line is no portrait
+inline constexpr std::uint16_t PortraitFilesStringId = 208;  // the file dialogs' file types: portrait files,
+inline constexpr std::uint16_t BitmapFilesStringId = 209;    // bitmap files
+inline constexpr std::uint16_t PngFilesStringId = 210;       // and PNG files

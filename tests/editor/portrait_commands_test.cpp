@@ -4,6 +4,8 @@
 #include "editor/portrait_render.h"
 #include "editor_scene.h"
 #include "images/bmpfile.h"
+#include "platform/gdi/cp1251.h"
+#include "scenes/string_table.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -36,7 +38,8 @@ TEST(SavePortrait, AfterAClearTheFileIsMagicAnd144Zeros) {
   ASSERT_EQ(s.display.DialogRequests().size(), 1u);
   const TDialogRequest& request = s.display.DialogRequests()[0];
   EXPECT_EQ(request.kind, TDialogRequest::SaveFileKind);
-  EXPECT_EQ(request.data.Filter, "Portrait Files (*.por)|*.por|Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png");
+  EXPECT_EQ(request.data.Filter, Utf8ToCp1251("Файлы портретов (*.por)|*.por|Точечные рисунки (*.bmp)|*.bmp|"
+                                              "Рисунки PNG (*.png)|*.png|"));
   EXPECT_EQ(request.data.DefExt, "por");
   EXPECT_EQ(request.data.FileName, "*.por");
   EXPECT_EQ(request.data.InitialDir, dir.Path().string());
@@ -170,7 +173,7 @@ TEST(LoadPortrait, ReadsCheckedDrawingsAndRepaints) {
   EXPECT_EQ(s.CanvasPixel({40, 30}), White);
   const TDialogRequest& request = s.display.DialogRequests().back();
   EXPECT_EQ(request.kind, TDialogRequest::OpenFileKind);
-  EXPECT_EQ(request.data.Filter, "Portrait Files (*.por)|*.por|");
+  EXPECT_EQ(request.data.Filter, Utf8ToCp1251("Файлы портретов (*.por)|*.por|"));
   EXPECT_EQ(request.data.Flags, OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_FILEMUSTEXIST);
 }
 
@@ -266,6 +269,19 @@ TEST(Render, TheCanvasShowsWhatRenderingTheSameFileGives) {
   EXPECT_TRUE(std::equal(composed.Pixels(), composed.Pixels() + CanvasWidth * CanvasHeight, rendered->Pixels()));
   EXPECT_EQ(composed.Pixel(178, 188), DrawingColor(Nose, 1)); // beyond the natural width
   EXPECT_FALSE(RenderPortrait(std::vector<std::uint8_t>{'P', 'O', 'R'}, drawings));
+}
+
+TEST(PortraitDialogs, TheFileTypesAreNamedInTheProgramsLanguageWithTheSamePatterns) {
+  TEditorScene s;
+  RegisterStringTable(ProgramModule, ProgramStringTable(TLanguage::English));
+  std::string hdPath;
+  SavePortrait(s.canvas, hdPath);
+  LoadPortrait(s.canvas, hdPath);
+  RegisterProgramStrings(ProgramModule);
+  ASSERT_EQ(s.display.DialogRequests().size(), 2u);
+  EXPECT_EQ(s.display.DialogRequests()[0].data.Filter,
+            "Portrait Files (*.por)|*.por|Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png|");
+  EXPECT_EQ(s.display.DialogRequests()[1].data.Filter, "Portrait Files (*.por)|*.por|");
 }
 
 TEST(PortraitDialogs, StartDirectoryAndBitmapNames) {

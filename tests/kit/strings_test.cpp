@@ -38,7 +38,8 @@ protected:
 TEST(ProgramStringTables, BothLanguagesHoldTheSameIds) {
   EXPECT_EQ(Ids(TLanguage::Russian), Ids(TLanguage::English));
   for (UINT id : {SaveQuestionStringId, MessageCaptionStringId, BackgroundHintStringId, PrintCaptionStringId,
-                  PrintProgressStringId, PrintCancelStringId, SaveFailedStringId, NotAPortraitStringId})
+                  PrintProgressStringId, PrintCancelStringId, SaveFailedStringId, NotAPortraitStringId,
+                  PortraitFilesStringId, BitmapFilesStringId, PngFilesStringId})
     EXPECT_TRUE(Ids(TLanguage::Russian).contains(id)) << id;
 }
 
