@@ -1,7 +1,8 @@
 // @file Runs the X11 driver under Xvfb: real X input reaches the right child window, a screenshot of the
 // real window shows the expected pixels at the scale asked for, a double click arrives as one, and a
 // timer ticks in real time. And two starts of a program on the start-up routine under one X server: the
-// second raises the first copy's last active pop-up, which gets the X input focus, and ends with 0.
+// second raises the first copy's last active pop-up, which gets the X input focus, and ends with 0. And the
+// window on the screen: a scale too large for it, maximising, full screen.
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -269,5 +270,97 @@ TEST(X11, AChangedPortraitClosedThroughTheWindowManagerAsksAndCancelKeepsTheProg
                                          {QStringLiteral(LIKOTON_KIT_DIR)});
   const std::string output = lines.join(QLatin1Char('\n')).toStdString();
   for (const char* line : {"kept after cancel", "exit=0"})
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+}
+
+TEST(X11, AScaleTooLargeForTheScreenIsLoweredToTheLargestThatFitsWithANote) {
+  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool");
+  // 640 x 480 at 2 does not fit 800 x 600: the window takes scale 1.
+  const QStringList lines =
+      RunUnderXvfb(QStringLiteral("\"$0\" --scale 2 --kit \"$1\" & program=$!\n"
+                                  "w=$(timeout 20 xdotool search --sync --name '^Likoton$' | head -n 1) || exit 9\n"
+                                  "eval $(xdotool getwindowgeometry --shell $w)\n"
+                                  "echo \"size=${WIDTH}x${HEIGHT}\"\n"
+                                  "kill $program; wait $program\n"),
+                   QStringLiteral(LIKOTON_PROGRAM), {QStringLiteral(LIKOTON_KIT_DIR)}, QStringLiteral("800x600x24"));
+  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
+  for (const char* line :
+       {"size=640x480", "likoton: the display scale 2 does not fit the screen (800 x 600 free); using scale 1"})
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+}
+
+namespace {
+
+// Under a real window manager at scale 1 on a 1600 x 1200 screen: maximising leaves the window's size; F11
+// (pressed in the help window) shows the frame full screen at scale 2, centred (160 and 120 pixels of black
+// around it), with the help still over it; clicks on what is drawn work there; F11 brings the window back,
+// where the exit button ends the program. Frame coordinates are 640 x 480 ones, shown at $S from ($OX, $OY)
+// of the window.
+constexpr char kFullScreen[] = R"script(
+openbox & wm=$!
+i=0; until wmctrl -m >/dev/null 2>&1; do i=$((i+1)); [ $i -gt 100 ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
+"$0" --scale 1 --kit "$1" --lang en & program=$!
+w=$(timeout 20 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
+S=1 OX=0 OY=0
+poll() { step=$1; shift; i=0; while ! "$@"; do i=$((i+1)); [ $i -gt 150 ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
+region() { import -window $w -crop $(($3*S))x$(($4*S))+$((OX+$1*S))+$((OY+$2*S)) -format "$5" info: 2>/dev/null; }
+colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
+colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
+click() { xdotool mousemove --window $w $((OX+$1*S+S/2)) $((OY+$2*S+S/2)) click 1; }
+size() { eval $(xdotool getwindowgeometry --shell $w); echo "${WIDTH}x${HEIGHT}"; }
+size_is() { [ "$(size)" = "$1" ]; }
+state() { xprop -id $w _NET_WM_STATE | grep -o FULLSCREEN || echo normal; }
+# The help window: the program's other window.
+help() { wmctrl -l | awk '$4 == "likoton" { print $1 }' | head -n 1; }
+help_shown() { [ -n "$(help)" ]; }
+help_gone() { [ -z "$(help)" ]; }
+on_top() { [ "$(xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}')" = "$(printf 0x%x $(($1)))" ]; }
+# The number of colours and the brightest value of a band of the window, in window pixels.
+band() { import -window $w -crop $3x$4+$1+$2 -format '%k %[max]' info: 2>/dev/null; }
+poll intro colours_at_least 162 441 64 34 30
+echo "window=$(size)"
+wmctrl -r Likoton -b add,maximized_vert,maximized_horz
+sleep 1
+echo "maximised=$(size)"
+click 100 100
+poll menu colours_at_most 308 54 297 250 16
+click 132 458
+poll "help" help_shown
+h=$(help)
+xdotool windowactivate --sync $h
+xdotool key F11
+poll "full screen" size_is 1600x1200
+S=2 OX=160 OY=120
+echo "full=$(state)"
+echo "left=$(band 0 0 160 1200) top=$(band 0 0 1600 120) right=$(band 1440 0 160 1200) bottom=$(band 0 1080 1600 120)"
+poll "help over the frame" on_top $h
+echo "help on top"
+xdotool key Escape
+poll "help closed" help_gone
+click 368 327
+poll noses colours_at_least 308 54 297 250 17
+echo "noses shown"
+xdotool key F11
+poll "back in the window" size_is 640x480
+S=1 OX=0 OY=0
+echo "back=$(state)"
+poll "noses in the window" colours_at_least 308 54 297 250 17
+click 505 458
+i=0; while kill -0 $program 2>/dev/null && [ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done
+kill -0 $program 2>/dev/null && { echo "still running"; kill $program; }
+wait $program; echo "exit=$?"
+kill $wm
+)script";
+
+} // namespace
+
+TEST(X11, TheWindowKeepsItsSizeAndF11ShowsTheFrameFullScreenWhereClicksWorkAndBack) {
+  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool", "xprop", "import", "openbox", "wmctrl");
+  const QStringList lines = RunUnderXvfb(QString::fromUtf8(kFullScreen), QStringLiteral(LIKOTON_PROGRAM),
+                                         {QStringLiteral(LIKOTON_KIT_DIR)}, QStringLiteral("1600x1200x24"));
+  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
+  for (const char* line :
+       {"window=640x480", "maximised=640x480", "full=FULLSCREEN", "left=1 0 top=1 0 right=1 0 bottom=1 0",
+        "help on top", "noses shown", "back=normal", "exit=0"})
     EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
 }

@@ -1,7 +1,8 @@
 // @file The Qt host: one frameless Qt window per top-level window of ours, showing the composed 8-bit
 // frame through the hardware palette at an integer scale, and turning Qt's input, activation and window
 // state into the layer's events. Time is a monotonic clock; waits wake for the next timer with a
-// precise Qt timer.
+// precise Qt timer. The windows keep their size; F11 shows the main window full screen, its frame at the
+// largest scale that fits, centred on black, and the other windows at that scale over it.
 #include "platform/win/qt_host.h"
 
 #include "platform/gdi/cp1251.h"
@@ -9,6 +10,7 @@
 #include "platform/sys/files.h"
 #include "platform/win/cursor_shapes.h"
 #include "platform/win/desktop.h"
+#include "platform/win/screen_fit.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -147,7 +150,8 @@ public:
     TRect band; // the changed rows above that have not been handed to Qt yet
     auto flush = [&] {
       if (!band.IsEmpty())
-        update(QRect(band.left * scale, band.top * scale, band.Width() * scale, band.Height() * scale));
+        update(
+            QRect(band.left * scale, band.top * scale, band.Width() * scale, band.Height() * scale).translated(inset));
       band = {};
     };
     for (int y = area.top; y < area.bottom; ++y) {
@@ -176,22 +180,31 @@ public:
     flush();
   }
 
-  const QImage& Image() const { return image_; }
+  // What the window shows, as large as the window.
+  QImage Picture() const {
+    QImage picture(size(), QImage::Format_RGB32);
+    QPainter painter(&picture);
+    Paint(painter, picture.rect());
+    return picture;
+  }
+
+  QPoint inset; // where the frame lies in the window: the corner, except full screen
 
 protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     for (const QRect& r : event->region())
-      painter.drawImage(r.topLeft(), image_, r);
+      Paint(painter, r);
   }
   void mousePressEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Down); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Down); }
   void mouseReleaseEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Up); }
   void mouseMoveEvent(QMouseEvent* event) override { Mouse(event, TInputEvent::Move); }
   void wheelEvent(QWheelEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override { Key(event, TInputEvent::KeyDown); }
+  // F11 is the host's own: it toggles full screen and does not reach the program.
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override {
-    if (!event->isAutoRepeat()) Key(event, TInputEvent::KeyUp);
+    if (!event->isAutoRepeat() && event->key() != Qt::Key_F11) Key(event, TInputEvent::KeyUp);
   }
   void closeEvent(QCloseEvent* event) override {
     // The desktop's close request is the system menu's Close.
@@ -201,6 +214,17 @@ protected:
   bool event(QEvent* event) override;
 
 private:
+  // The frame where it lies, black around it.
+  void Paint(QPainter& painter, const QRect& area) const {
+    const QRect shown = area.intersected(QRect(inset, image_.size()));
+    if (shown != area) painter.fillRect(area, Qt::black);
+    if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), image_, shown.translated(-inset));
+  }
+  // The point of our screen under a point of the window.
+  TPoint ScreenPoint(const TWindowData& w, QPointF p, int scale) const {
+    p -= inset;
+    return {w.rect.left + int(std::floor(p.x() / scale)), w.rect.top + int(std::floor(p.y() / scale))};
+  }
   void Mouse(QMouseEvent* event, TInputEvent::Kind kind);
   void Key(QKeyEvent* event, TInputEvent::Kind kind) {
     const WPARAM key = VirtualKey(event->key());
@@ -283,7 +307,10 @@ public:
     } else if (w->iconic) {
       if (host->windowState() != Qt::WindowMinimized) host->showMinimized();
     } else if (!host->isVisible() || host->windowState() == Qt::WindowMinimized) {
-      host->showNormal();
+      if (hwnd == fullScreenWindow_)
+        host->showFullScreen();
+      else
+        host->showNormal();
       host->requestActivate();
     }
     MarkDirty();
@@ -293,7 +320,10 @@ public:
         TopLevelChanged(h);
   }
 
-  void TopLevelDestroyed(HWND hwnd) override { windows_.erase(hwnd); }
+  void TopLevelDestroyed(HWND hwnd) override {
+    if (hwnd == fullScreenWindow_) fullScreenWindow_ = 0;
+    windows_.erase(hwnd);
+  }
 
   void Present() override {
     const TRect changed = TakeDirtyArea();
@@ -342,13 +372,15 @@ public:
     TWindowData* w = Desktop().Find(top);
     if (!host || !w) return;
     const int scale = Scale();
-    const QPoint local((screen.x - w->rect.left) * scale + scale / 2, (screen.y - w->rect.top) * scale + scale / 2);
+    const QPoint local = host->inset + QPoint((screen.x - w->rect.left) * scale + scale / 2,
+                                              (screen.y - w->rect.top) * scale + scale / 2);
     QCursor::setPos(host->screen(), host->mapToGlobal(local));
   }
 
   void StartSystemMove(HWND hwnd) override {
     THostWindow* host = HostOf(hwnd);
-    if (!host) return;
+    // A window in full screen stays where it is.
+    if (!host || hwnd == fullScreenWindow_) return;
     if (host->startSystemMove()) return;
     host->setPosition(host->pressWindow_ + (host->lastPointer_ - host->pressPointer_));
     host->manualMove_ = host->pressed_[0];
@@ -372,17 +404,79 @@ public:
   }
 
   int Scale() override {
-    if (Desktop().requestedScale > 0) return Desktop().requestedScale;
-    if (!scale_) {
+    if (fullScreenWindow_) return fullScreenScale_;
+    const int requested = Desktop().requestedScale;
+    const TSize frame = MainWindowSize();
+    if (!windowScale_ || requested != scaleAskedFor_ || frame != scaleFrame_) {
       const QScreen* screen = QGuiApplication::primaryScreen();
       const QSize available = screen ? screen->availableGeometry().size() : QSize(640, 480);
-      const TSize frame = MainWindowSize();
-      scale_ = 1;
-      while (frame.cx * (scale_ + 1) * 10 <= available.width() * 9 &&
-             frame.cy * (scale_ + 1) * 10 <= available.height() * 9)
-        ++scale_;
+      windowScale_ = WindowScale(requested, frame, {available.width(), available.height()});
+      scaleAskedFor_ = requested;
+      scaleFrame_ = frame;
+      if (requested > windowScale_)
+        std::fprintf(stderr, "%s: the display scale %d does not fit the screen (%d x %d free); using scale %d\n",
+                     QCoreApplication::applicationName().toLocal8Bit().constData(), requested, available.width(),
+                     available.height(), windowScale_);
     }
-    return scale_;
+    return windowScale_;
+  }
+
+  // F11: the window that owns `hwnd`'s top-level window, or the one in full screen, goes in or out of it.
+  void ToggleFullScreen(HWND hwnd) {
+    if (fullScreenWindow_)
+      SetFullScreen(fullScreenWindow_, false);
+    else
+      SetFullScreen(OwnerOf(TopLevelOf(hwnd)), true);
+  }
+
+  // Full screen: the host window covers its screen, showing the frame at the largest scale that fits,
+  // centred on black; every other window of ours shows at that scale and keeps its place over the frame.
+  // Back in the window, the scale and the places are as before. The windowing system's own changes of
+  // state come here too.
+  void SetFullScreen(HWND hwnd, bool on) {
+    if (on == (fullScreenWindow_ != 0) || (!on && hwnd != fullScreenWindow_)) return;
+    THostWindow* host = HostOf(hwnd);
+    TWindowData* w = Desktop().Find(hwnd);
+    if (!host || !w) return;
+    TPoint origin;
+    if (on) {
+      const QRect screen = host->screen() ? host->screen()->geometry() : QRect(0, 0, 640, 480);
+      const TFullScreenLayout layout =
+          FullScreenLayout({w->rect.Width(), w->rect.Height()}, {screen.width(), screen.height()});
+      normalOrigin_ = {w->rect.left, w->rect.top};
+      fullScreenWindow_ = hwnd;
+      fullScreenScale_ = layout.scale;
+      host->inset = QPoint(layout.inset.x, layout.inset.y);
+      origin = VirtualPoint(screen.topLeft() + host->inset);
+      // A window of a fixed size cannot be made to cover the screen.
+      host->setMinimumSize(QSize(0, 0));
+      host->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+      if (!(host->windowStates() & Qt::WindowFullScreen)) host->showFullScreen();
+    } else {
+      fullScreenWindow_ = 0;
+      host->inset = QPoint();
+      origin = normalOrigin_;
+      if (host->windowStates() & Qt::WindowFullScreen) host->showNormal();
+    }
+    const TPoint shift{origin.x - w->rect.left, origin.y - w->rect.top};
+    const int scale = Scale();
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+      SetScreenSize(primary->geometry().width() / scale, primary->geometry().height() / scale);
+    for (HWND h : Desktop().topLevels)
+      if (TWindowData* data = Desktop().Find(h)) {
+        data->rect = data->rect.Offset(shift.x, shift.y);
+        if (THostWindow* each = HostOf(h)) {
+          each->setCursor(QtCursor(Desktop().cursor, scale));
+          Place(*each, *data, false, true);
+        }
+      }
+    // Our other windows stay above it, in their order, and the active one keeps the focus: the windowing
+    // system raised the window that changed.
+    for (HWND h : Desktop().topLevels)
+      if (THostWindow* each = HostOf(h); each && h != hwnd && each->isVisible()) each->raise();
+    THostWindow* active = HostOf(TopLevelOf(Desktop().active));
+    (active ? active : host)->requestActivate();
+    MarkDirty();
   }
 
   THostWindow* HostOf(HWND hwnd) {
@@ -393,6 +487,16 @@ public:
 private:
   static std::u16string Cp1251Title(const std::string& title) { return Cp1251ToUtf16(title); }
 
+  // The window at the top of `hwnd`'s owners.
+  static HWND OwnerOf(HWND hwnd) {
+    for (;;) {
+      const TWindowData* w = Desktop().Find(hwnd);
+      const HWND owner = w ? TopLevelOf(w->parent) : 0;
+      if (!owner || owner == hwnd) return hwnd;
+      hwnd = owner;
+    }
+  }
+
   static TSize MainWindowSize() {
     for (HWND h : Desktop().topLevels)
       if (TWindowData* w = Desktop().Find(h); w && !w->parent) return {w->rect.Width(), w->rect.Height()};
@@ -400,12 +504,18 @@ private:
   }
 
   // Our screen is the primary screen at the display scale, so a window's rectangle is where its host
-  // window lies. Size from our rectangle; position: a window without owner is centred on the screen the
-  // first time and its rectangle follows; any other placement puts the host window where the rectangle
-  // says. Moves that the user makes through the windowing system come back through Moved.
-  void Place(THostWindow& host, TWindowData& w, bool first) {
+  // window lies. Size from our rectangle, and fixed, so that maximising cannot stretch it; position: a
+  // window without owner is centred on the screen the first time and its rectangle follows; any other
+  // placement (every one after a change of scale) puts the host window where the rectangle says. Moves
+  // that the user makes through the windowing system come back through Moved. The window in full screen
+  // covers the screen, and its rectangle lies where its frame shows.
+  void Place(THostWindow& host, TWindowData& w, bool first, bool rescaled = false) {
+    if (host.Handle() == fullScreenWindow_) return;
     const int scale = Scale();
-    host.resize(std::max(1, w.rect.Width() * scale), std::max(1, w.rect.Height() * scale));
+    const QSize size(std::max(1, w.rect.Width() * scale), std::max(1, w.rect.Height() * scale));
+    host.setMinimumSize(size);
+    host.setMaximumSize(size);
+    host.resize(size);
     const TPoint origin{w.rect.left, w.rect.top};
     if (first && !HostOf(TopLevelOf(w.parent))) {
       if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -414,7 +524,7 @@ private:
         host.setPosition(area.center() - QPoint(host.width() / 2, host.height() / 2));
         Moved(host);
       }
-    } else if (first || origin.x != host.virtualOrigin.x || origin.y != host.virtualOrigin.y) {
+    } else if (first || rescaled || origin.x != host.virtualOrigin.x || origin.y != host.virtualOrigin.y) {
       if (first) host.setTransientParent(HostOf(TopLevelOf(w.parent)));
       host.setPosition(ScreenOrigin() + QPoint(origin.x * scale, origin.y * scale));
       host.virtualOrigin = origin;
@@ -425,11 +535,8 @@ public:
   // The host window is where it is now: the window's rectangle follows.
   void Moved(THostWindow& host) {
     TWindowData* w = Desktop().Find(host.Handle());
-    if (!w) return;
-    const int scale = Scale();
-    const QPoint p = host.position() - ScreenOrigin();
-    auto floorDiv = [scale](int v) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); };
-    const TPoint origin{floorDiv(p.x()), floorDiv(p.y())};
+    if (!w || host.Handle() == fullScreenWindow_) return;
+    const TPoint origin = VirtualPoint(host.position());
     host.virtualOrigin = origin;
     if (origin.x == w->rect.left && origin.y == w->rect.top) return;
     w->rect = w->rect.Offset(origin.x - w->rect.left, origin.y - w->rect.top);
@@ -442,11 +549,24 @@ private:
     return screen ? screen->geometry().topLeft() : QPoint();
   }
 
+  // The point of our screen at a point of the desktop.
+  TPoint VirtualPoint(QPoint desktop) {
+    const int scale = Scale();
+    const QPoint p = desktop - ScreenOrigin();
+    auto floorDiv = [scale](int v) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); };
+    return {floorDiv(p.x()), floorDiv(p.y())};
+  }
+
   QElapsedTimer clock_;
   QTimer wake_;
   std::map<HWND, std::unique_ptr<THostWindow>> windows_;
   std::array<PALETTEENTRY, 256> lastPalette_{};
-  int scale_ = 0;
+  // The window's scale, and the request and main window size it was worked out for.
+  int windowScale_ = 0, scaleAskedFor_ = 0;
+  TSize scaleFrame_;
+  HWND fullScreenWindow_ = 0; // the window in full screen (0: none)
+  int fullScreenScale_ = 1;
+  TPoint normalOrigin_; // where that window lies out of full screen
 };
 
 bool THostWindow::event(QEvent* event) {
@@ -457,6 +577,8 @@ bool THostWindow::event(QEvent* event) {
   case QEvent::WindowStateChange: {
     const bool minimised = windowState() & Qt::WindowMinimized;
     if (minimised != IsIconic(hwnd_)) SetIconicFromHost(hwnd_, minimised);
+    // The windowing system may take the window in or out of full screen itself.
+    if (!minimised) host_.SetFullScreen(hwnd_, windowStates() & Qt::WindowFullScreen);
     break;
   }
   case QEvent::Expose:
@@ -501,15 +623,21 @@ void THostWindow::Mouse(QMouseEvent* event, TInputEvent::Kind kind) {
   }
   TWindowData* w = Desktop().Find(hwnd_);
   if (!w) return;
-  const int scale = host_.Scale();
-  const QPointF p = event->position();
   TInputEvent e;
   e.kind = kind;
   e.topLevel = hwnd_;
   e.button = button;
   e.keyState = KeyState(event->modifiers());
-  e.screen = {w->rect.left + int(std::floor(p.x() / scale)), w->rect.top + int(std::floor(p.y() / scale))};
+  e.screen = ScreenPoint(*w, event->position(), host_.Scale());
   QueueInput(e);
+}
+
+void THostWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_F11) {
+    Key(event, TInputEvent::KeyDown);
+  } else if (!event->isAutoRepeat()) {
+    host_.ToggleFullScreen(hwnd_);
+  }
 }
 
 void THostWindow::wheelEvent(QWheelEvent* event) {
@@ -519,14 +647,12 @@ void THostWindow::wheelEvent(QWheelEvent* event) {
   wheelRest_ -= distance;
   TWindowData* w = Desktop().Find(hwnd_);
   if (distance == 0 || !w) return;
-  const int scale = host_.Scale();
-  const QPointF p = event->position();
   TInputEvent e;
   e.kind = TInputEvent::Wheel;
   e.topLevel = hwnd_;
   e.wheel = distance;
   e.keyState = KeyState(event->modifiers());
-  e.screen = {w->rect.left + int(std::floor(p.x() / scale)), w->rect.top + int(std::floor(p.y() / scale))};
+  e.screen = ScreenPoint(*w, event->position(), host_.Scale());
   QueueInput(e);
 }
 
@@ -543,7 +669,7 @@ QWindow* HostWindowOf(HWND hwnd) {
 QImage HostImageOf(HWND hwnd) {
   auto* host = dynamic_cast<TQtHost*>(&Desktop().Host());
   const THostWindow* window = host ? host->HostOf(TopLevelOf(hwnd)) : nullptr;
-  return window ? window->Image() : QImage();
+  return window ? window->Picture() : QImage();
 }
 
 void SetDisplayScale(int scale) { Desktop().requestedScale = std::max(0, scale); }
