@@ -4,6 +4,7 @@
 #include "platform/gdi/cp1251.h"
 
 #include <QTemporaryDir>
+#include <limits>
 #include <set>
 #include <sys/stat.h>
 
@@ -81,6 +82,24 @@ TEST_F(GdiTest, HeightsNameTheCharacterOrTheCell) {
   EXPECT_LT(dc.GetTextExtent("M").cx, dc.GetTextExtent("MM").cx);
   dc.SelectObject(TFont());
   EXPECT_EQ(dc.GetTextExtent("M").cy, 16) << "the system font";
+}
+
+// Heights from a damaged file: far beyond the screen, where the font system's metrics overflow, or at
+// the ends of the range. Each is held to a height the screen can show and its text is drawn.
+TEST_F(GdiTest, AHeightFarBeyondTheScreenIsHeldToOneThatCanBeDrawn) {
+  const int heights[] = {32512, 32767, 20000, -32768, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+  for (const char* face : {"Arial", "DFHSGothic-W5"})
+    for (const int height : heights) {
+      TCanvas c(64, 48);
+      c.dc.SelectObject(TFont(Face(face, height)));
+      c.dc.SetTextColor(PALETTEINDEX(3));
+      const TSize extent = c.dc.GetTextExtent("M");
+      EXPECT_GT(extent.cy, 2000) << face << " " << height;
+      EXPECT_LT(extent.cy, 6000) << face << " " << height;
+      // The canvas is on the letter's left stem.
+      EXPECT_TRUE(c.dc.TextOut(-extent.cx / 6, -extent.cy / 2, "M"));
+      EXPECT_EQ(ValuesIn(c.bitmap, {0, 0, 64, 48}).count(3), 1u) << face << " " << height;
+    }
 }
 
 TEST_F(GdiTest, TextIsClippedAndReported) {

@@ -363,6 +363,34 @@ TEST_F(HelpTxtTest, WithoutAFileTheViewPaintsNothingAndHasNoScrollBar) {
   EXPECT_EQ(view.ScrollOffset(), 0);
 }
 
+// As in a damaged help file: fonts far taller than the screen, in a face the kit gives and in one that
+// nothing gives. Every page is shown and scrolled through.
+TEST_F(HelpTxtTest, FontsFarTallerThanTheScreenAreDrawn) {
+  std::vector<FFONTDEF> fonts = {Font(32512, Ink, Ink), Font(-32768, Ink, Blue), Font(15, Ink, Ink)};
+  fonts[0].FaceName = "Baltica";
+  fonts[0].Bold = 252;
+  fonts[0].Italic = 235;
+  fonts[0].Underline = 191;
+  fonts[1].FaceName = "DFHSGothic-W5";
+  std::vector<THelpFixturePage> pages;
+  for (int number = 1; number <= 3; ++number)
+    pages.push_back({number,
+                     400,
+                     {TextRun(0, 4, 0, 280, 16, "Tall"), TextRun(1, 4, 40, 280, 56, "Shadowed"),
+                      TextRun(2, 4, 80, 280, 96, "Plain"), TextRun(0, 4, 300, 280, 380, "Below")}});
+  ASSERT_TRUE(WriteFileAtomically(Path("tall.hlp"), HelpFileBytes(fonts, pages)));
+  THelpTxt& view = Open(1, 0, "tall.hlp");
+  for (int number = 1; number <= 3; ++number) {
+    view.ShowPage(number, 0);
+    display_.Pump();
+    ASSERT_TRUE(view.PageLoaded());
+    EXPECT_TRUE(Inked(80, 96)) << "page " << number;
+    display_.KeyDown(VK_END);
+    display_.Pump();
+    EXPECT_GT(view.ScrollOffset(), 0);
+  }
+}
+
 TEST_F(HelpTxtTest, ACompiledPageIsDrawnInsideTheRunsThatTheCompilerLaidOut) {
   const std::string source = "@width 283\n@margins 6 4 6 4\n"
                              "@font 0 15 0 0 0 15 15 Times New Roman\n@font 1 17 1 0 0 15 15 Arial\n"

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -28,6 +29,13 @@ constexpr const char* kDefaultFace = "Arial";
 constexpr std::size_t kMaxFontFileBytes = std::size_t{64} << 20;
 // Cell height of the stock system font and of fonts that ask for height 0.
 constexpr int kDefaultCellHeight = 16;
+// Text taller than this shows nothing more on the screen; from about 16000 pixels on, Qt's font metrics
+// overflow, so a damaged label's or help file's height is held below them.
+constexpr int kMaxPixelSize = 4096;
+// The first estimate of the character height that fills a cell is within two pixels of it for every
+// scalable face; a face whose cell does not follow its size ends the search after this many steps
+// instead of making the font system load one size after another.
+constexpr int kMaxSizeSteps = 8;
 
 QFont MakeQFont(const LOGFONT& lf, int pixelSize) {
   QFont font(lf.lfFaceName.empty() ? QString(kDefaultFace) : ToQString(lf.lfFaceName));
@@ -46,6 +54,50 @@ int CellHeight(const QFont& font) {
   return metrics.ascent() + metrics.descent();
 }
 
+// The character height in pixels that a description asks for.
+int PixelSizeOf(const LOGFONT& lf) {
+  const int requested = lf.lfHeight;
+  if (requested < 0) return requested < -kMaxPixelSize ? kMaxPixelSize : -requested;
+  // A cell height: the largest character height whose cell fits in it.
+  const int cell = requested == 0 ? kDefaultCellHeight : std::min(requested, kMaxPixelSize);
+  const int cellAtCell = std::max(1, CellHeight(MakeQFont(lf, cell)));
+  int pixelSize = int(std::clamp(std::int64_t{cell} * cell / cellAtCell, std::int64_t{1}, std::int64_t{kMaxPixelSize}));
+  for (int step = 0; step < kMaxSizeSteps && pixelSize > 1 && CellHeight(MakeQFont(lf, pixelSize)) > cell; ++step)
+    --pixelSize;
+  for (int step = 0;
+       step < kMaxSizeSteps && pixelSize < kMaxPixelSize && CellHeight(MakeQFont(lf, pixelSize + 1)) <= cell; ++step)
+    ++pixelSize;
+  return pixelSize;
+}
+
+struct TResolvedFont {
+  QFont font;
+  int ascent = 0, descent = 0;
+};
+
+// Fonts resolved so far, by description. A label makes its font each time it is drawn and a help page
+// one for each run, so each description's size search, and the font system's loading of its face, is
+// done once. Bounded by its number of fonts; emptied when full and whenever the fonts that faces resolve
+// to change.
+using TFontKey = std::tuple<std::string, int, int, bool, bool>;
+std::map<TFontKey, TResolvedFont>& ResolvedFonts() {
+  static std::map<TFontKey, TResolvedFont> fonts;
+  return fonts;
+}
+constexpr std::size_t kMaxResolvedFonts = 1024;
+
+const TResolvedFont& Resolve(const LOGFONT& lf) {
+  auto& fonts = ResolvedFonts();
+  TFontKey key{lf.lfFaceName, lf.lfHeight, lf.lfWeight, lf.lfItalic, lf.lfUnderline};
+  if (const auto found = fonts.find(key); found != fonts.end()) return found->second;
+  if (fonts.size() >= kMaxResolvedFonts) fonts.clear();
+  TResolvedFont resolved{MakeQFont(lf, PixelSizeOf(lf))};
+  const QFontMetrics metrics(resolved.font);
+  resolved.ascent = metrics.ascent();
+  resolved.descent = metrics.descent();
+  return fonts.emplace(std::move(key), std::move(resolved)).first->second;
+}
+
 } // namespace
 
 // The Qt font behind a TFont, resolved at first use (Qt needs its application by then).
@@ -56,22 +108,10 @@ struct TFontData {
 
   const QFont& Resolved() {
     if (font) return *font;
-    const int requested = description.lfHeight;
-    int pixelSize = -requested;
-    if (requested >= 0) {
-      // A cell height: the largest character height whose cell fits in it.
-      const int cell = requested == 0 ? kDefaultCellHeight : std::min(requested, kMaxBitmapSide);
-      const int cellAtCell = std::max(1, CellHeight(MakeQFont(description, cell)));
-      pixelSize = std::max(1, int(std::int64_t{cell} * cell / cellAtCell));
-      while (pixelSize > 1 && CellHeight(MakeQFont(description, pixelSize)) > cell)
-        --pixelSize;
-      while (CellHeight(MakeQFont(description, pixelSize + 1)) <= cell)
-        ++pixelSize;
-    }
-    font = MakeQFont(description, std::min(pixelSize, kMaxBitmapSide));
-    const QFontMetrics metrics(*font);
-    ascent = metrics.ascent();
-    descent = metrics.descent();
+    const TResolvedFont& resolved = Resolve(description);
+    font = resolved.font;
+    ascent = resolved.ascent;
+    descent = resolved.descent;
     return *font;
   }
 };
@@ -165,6 +205,7 @@ bool AddFontResource(const std::string& fontFilePath, const std::string& faceNam
   const QString face = ToQString(faceName);
   QFont::insertSubstitution(face, families.front());
   RegisteredFonts()[fontFilePath] = {id, face, families.front()};
+  ResolvedFonts().clear();
   MaskCache().Clear();
   return true;
 }
@@ -181,6 +222,7 @@ bool RemoveFontResource(const std::string& fontFilePath) {
     return entry.second.face == removed.face && entry.second.family == removed.family;
   });
   if (!faceStillGiven) QFont::removeSubstitutions(removed.face);
+  ResolvedFonts().clear();
   MaskCache().Clear();
   return true;
 }
