@@ -8,7 +8,7 @@
 
 struct KitCommand {
   const char* name;                                 // the words that name it: "render", "archive pack", ...
-  const char* usage;                                // its usage lines, each starting with "likoton-kit "
+  const char* usage;                                // its usage line, starting with "likoton-kit "
   int (*run)(const std::vector<std::string>& args); // args after the name; returns the exit code
 };
 

@@ -18,7 +18,8 @@ std::vector<KitCommand>& Registry() {
 
 bool IsHelpOption(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
-// Usage lines as the usage shows them: "Usage: " before the first, the others indented below it.
+// Usage lines (one command's, or those of a command's subcommands) as the usage shows them: "Usage: "
+// before the first, the others indented below it.
 std::string UsageText(std::string_view lines) {
   std::string text = "Usage: ";
   for (bool first = true; !lines.empty(); first = false) {
@@ -35,14 +36,8 @@ std::string ToolUsage() {
                      "       likoton-kit --help | --version\n"
                      "\n"
                      "Makes, checks and uses Likoton kits. Commands:\n";
-  for (const auto& command : KitCommands()) {
-    std::string_view lines = command.usage;
-    while (!lines.empty()) {
-      const std::size_t end = lines.find('\n');
-      text += "  " + std::string(lines.substr(0, end)) + "\n";
-      lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
-    }
-  }
+  for (const auto& command : KitCommands())
+    text += "  " + std::string(command.usage) + "\n";
   text += "\nExit codes: 0 when done; 1 when sheet cannot write every sheet or help dump finds a damaged page;\n"
           "2 for a malformed command line, an input that cannot be used or an output that cannot be written.\n";
   return text;
