@@ -201,6 +201,67 @@ constexpr auto DistanceTable = MakeDistanceTable();
 constexpr auto LiteralTable = MakeLiteralTables();
 constexpr auto WholeLiteralTable = MakeWholeLiteralTable();
 
+// The decoder's fast loop reads a copy's length from the 10 bits after its flag: the code and, for lengths
+// below 40, the extra bits too. `bits` counts the flag, the code and all extra bits; the longer lengths
+// add the extra bits at `extraShift` under `extraMask` to `base`.
+constexpr unsigned CopyPeekBits = 10;
+
+struct alignas(8) CopyLengthEntry {
+  std::uint16_t base;
+  std::uint16_t distances; // where the copy's distance entries start: copies of two bytes have their own
+  std::uint8_t bits;
+  std::uint8_t extraShift;
+  std::uint8_t extraMask;
+};
+
+constexpr unsigned PairDistances = 0;
+constexpr unsigned LongerDistances = PeekSize;
+
+constexpr std::array<CopyLengthEntry, 1u << CopyPeekBits> MakeCopyLengthTable() {
+  std::array<CopyLengthEntry, 1u << CopyPeekBits> table{};
+  for (unsigned symbol = 0; symbol < 16; ++symbol) {
+    const unsigned length = LengthCode.length[symbol];
+    const unsigned extra = LengthExtraBits[symbol];
+    const unsigned resolved = length + extra <= CopyPeekBits ? extra : 0;
+    const unsigned distances = LengthBase[symbol] == 2 ? PairDistances : LongerDistances;
+    for (unsigned value = 0; value < 1u << resolved; ++value) {
+      const unsigned key = LengthCode.bits[symbol] | value << length;
+      const unsigned keyBits = length + resolved;
+      for (unsigned fill = 0; fill < 1u << (CopyPeekBits - keyBits); ++fill)
+        table[key | fill << keyBits] = {std::uint16_t(LengthBase[symbol] + value), std::uint16_t(distances),
+                                        std::uint8_t(1 + length + extra), std::uint8_t(1 + keyBits),
+                                        std::uint8_t((1u << (extra - resolved)) - 1)};
+    }
+  }
+  return table;
+}
+
+// A distance from the next 8 bits: `base` is (symbol << low bits) + 1, `codeBits` the code's length and
+// `bits` the code's and the low bits' together. The first 256 entries are for copies of two bytes (two
+// low bits), the others for longer copies (`DictionaryBits` low bits).
+struct alignas(8) DistanceEntry {
+  std::uint16_t base;
+  std::uint16_t lowMask;
+  std::uint8_t codeBits;
+  std::uint8_t bits;
+};
+
+template <unsigned DictionaryBits> constexpr std::array<DistanceEntry, 2 * PeekSize> MakeCopyDistanceTable() {
+  std::array<DistanceEntry, 2 * PeekSize> table{};
+  for (const unsigned distances : {PairDistances, LongerDistances}) {
+    const unsigned lowBits = distances == PairDistances ? 2 : DictionaryBits;
+    for (unsigned key = 0; key < PeekSize; ++key) {
+      const SymbolEntry symbol = DistanceTable[key];
+      table[distances + key] = {std::uint16_t((symbol.symbol << lowBits) + 1), std::uint16_t((1u << lowBits) - 1),
+                                symbol.codeBits, std::uint8_t(symbol.codeBits + lowBits)};
+    }
+  }
+  return table;
+}
+
+constexpr auto CopyLengthTable = MakeCopyLengthTable();
+template <unsigned DictionaryBits> constexpr auto CopyDistanceTable = MakeCopyDistanceTable<DictionaryBits>();
+
 // ---- Decoder --------------------------------------------------------------------------------------
 
 std::uint64_t ByteSwap(std::uint64_t v) {
@@ -230,12 +291,13 @@ public:
 
   // True while a whole word can be loaded: Refill then buffers at least 56 bits without looking at the end.
   bool HasWord() const { return end_ - next_ >= 8; }
+  std::ptrdiff_t Left() const { return end_ - next_; }
   void RefillWord() {
     std::uint64_t word;
     std::memcpy(&word, next_, sizeof word);
     if constexpr (std::endian::native == std::endian::big) word = ByteSwap(word);
     bits_ |= word << count_;
-    next_ += (63 - count_) >> 3;
+    next_ += unsigned(63 - count_) >> 3;
     count_ |= 56;
   }
   std::uint64_t Bits() const { return bits_; }
@@ -285,60 +347,185 @@ inline void CopyMatch(std::uint8_t* out, std::size_t distance, std::size_t lengt
   std::memcpy(out, from, length);
 }
 
+std::uint64_t LoadWord(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = ByteSwap(word);
+  return word;
+}
+
+void StoreWord(std::uint8_t* at, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = ByteSwap(word);
+  std::memcpy(at, &word, sizeof word);
+}
+
+// How a copy from a short distance fills whole words and blocks. The first word repeats the `distance`
+// bytes before it (masked from a word loaded that far back, times `repeat`); from there the copy goes on
+// from a multiple of the distance of at least 8 bytes, in words, and from 16 bytes on from a multiple of
+// at least 16, in 16-byte blocks. Each multiple is the entry's own plus the distance where `keep` says:
+// the last entry stands for every distance from 16 up.
+struct ShortDistance {
+  std::uint64_t mask;
+  std::uint64_t repeat;
+  std::uint32_t wordPeriod;
+  std::uint32_t keepForWords;
+  std::uint32_t blockPeriod;
+  std::uint32_t keepForBlocks;
+};
+
+constexpr unsigned LongDistance = 16;
+
+constexpr std::array<ShortDistance, LongDistance + 1> MakeShortDistances() {
+  std::array<ShortDistance, LongDistance + 1> table{};
+  const auto multiple = [](unsigned distance, unsigned least) {
+    return distance * ((least + distance - 1) / distance);
+  };
+  for (unsigned distance = 1; distance <= LongDistance; ++distance) {
+    ShortDistance& entry = table[distance];
+    entry.mask = distance >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * distance)) - 1;
+    for (unsigned at = 0; at < 8; at += distance)
+      entry.repeat |= std::uint64_t(1) << (8 * at);
+    entry.wordPeriod = distance < 8 ? multiple(distance, 8) : 0;
+    entry.keepForWords = distance < 8 ? 0 : ~0u;
+    entry.blockPeriod = distance < LongDistance ? multiple(distance, 16) : 0;
+    entry.keepForBlocks = distance < LongDistance ? 0 : ~0u;
+  }
+  return table;
+}
+
+constexpr auto ShortDistances = MakeShortDistances();
+
+// Copies `length` bytes from `distance` back (checked against the output's start) in the fast loop,
+// without a branch on the distance and, up to 32 bytes, none on the length. Up to 31 bytes past the copy's
+// end are written (later tokens overwrite them), and up to 7 bytes at `out` are read, then masked off.
+inline void CopyFar(std::uint8_t* out, unsigned distance, unsigned length) {
+  const ShortDistance& shortDistance = ShortDistances[std::min(distance, LongDistance)];
+  StoreWord(out, (LoadWord(out - distance) & shortDistance.mask) * shortDistance.repeat);
+  const unsigned wordPeriod = shortDistance.wordPeriod + (distance & shortDistance.keepForWords);
+  StoreWord(out + 8, LoadWord(out + 8 - wordPeriod));
+  const unsigned blockPeriod = shortDistance.blockPeriod + (distance & shortDistance.keepForBlocks);
+  std::memcpy(out + 16, out + 16 - blockPeriod, 16);
+  for (unsigned done = 32; done < length; done += 16)
+    std::memcpy(out + done, out + done - blockPeriod, 16);
+}
+
+// Reads a copy token whose flag is the next bit, which the buffered bits hold whole.
+template <unsigned DictionaryBits> struct CopyToken {
+  unsigned length;
+  unsigned distance;
+
+  explicit CopyToken(BitReader& in) {
+    const CopyLengthEntry& lengthEntry = CopyLengthTable[(in.Bits() >> 1) & ((1u << CopyPeekBits) - 1)];
+    length = lengthEntry.base + (unsigned(in.Bits() >> lengthEntry.extraShift) & lengthEntry.extraMask);
+    in.Drop(lengthEntry.bits);
+    const DistanceEntry& distanceEntry =
+        CopyDistanceTable<DictionaryBits>[lengthEntry.distances + (in.Bits() & (PeekSize - 1))];
+    distance = distanceEntry.base + (unsigned(in.Bits() >> distanceEntry.codeBits) & distanceEntry.lowMask);
+    in.Drop(distanceEntry.bits);
+  }
+};
+
+// Room the fast loops leave at the end of the input and the output: every refill reads a whole word, an
+// iteration refills at most twice, writes up to 8 bytes of literals, then a copy with its overrun.
+constexpr std::ptrdiff_t FastInputRoom = 16;
+constexpr std::ptrdiff_t FastOutputRoom = 8 + MaxMatchLength + 32;
+
+// Decodes far from both ends of input and output, where a token needs no checks; `out` is where it
+// stopped. The result is set when the stream ended or failed there.
+struct FastResult {
+  bool finished;
+  ExplodeResult result;
+};
+
+// Six binary literals in a row lie 9 bits apart, each after its flag. Their bytes are moved together in
+// three steps: the fields whose index has bit `Step` set move `Step` bits down, after the earlier steps
+// moved field i to 9 i - (i & (Step - 1)).
+constexpr unsigned BinaryLiteralsAtOnce = 6;
+
+constexpr std::uint64_t LiteralFields(unsigned step, unsigned moved) {
+  std::uint64_t mask = 0;
+  for (unsigned i = 0; i < BinaryLiteralsAtOnce; ++i)
+    if ((i & step) == step) mask |= std::uint64_t(0xFF) << (9 * i - (i & moved));
+  return mask;
+}
+
+template <unsigned Step> std::uint64_t MoveLiteralFields(std::uint64_t fields) {
+  const std::uint64_t moving = fields & LiteralFields(Step, Step - 1);
+  return (fields ^ moving) | moving >> Step;
+}
+
+// The bytes of the six literals at the start of `bits`, in their order from the lowest byte up.
+inline std::uint64_t BinaryLiteralBytes(std::uint64_t bits) {
+  const std::uint64_t fields = (bits >> 1) & LiteralFields(0, 0);
+  return MoveLiteralFields<4>(MoveLiteralFields<2>(MoveLiteralFields<1>(fields)));
+}
+
+// Binary literals are 9 bits each with their flag, so after a refill the flags of the next six tokens sit
+// at fixed places: the literals before the first copy are taken without a branch on the flags (those
+// branches go either way as often in a drawing), and the copy after them too.
+template <unsigned DictionaryBits>
+FastResult DecodeBinaryFar(BitReader& in, std::uint8_t* begin, std::uint8_t*& out, std::uint8_t* end) {
+  constexpr unsigned MaxLiterals = BinaryLiteralsAtOnce;
+  constexpr std::uint64_t LiteralFlags = [] {
+    std::uint64_t flags = 0;
+    for (unsigned i = 0; i < MaxLiterals; ++i)
+      flags |= std::uint64_t(1) << (9 * i);
+    return flags;
+  }();
+  constexpr std::uint64_t StopAfterLast = std::uint64_t(1) << (9 * MaxLiterals);
+  while (in.Left() >= FastInputRoom && end - out >= FastOutputRoom) {
+    in.RefillWord();
+    std::uint64_t bits = in.Bits();
+    // Every literal is stored; those past the first copy are overwritten by it and later tokens.
+    const unsigned literalBits = unsigned(std::countr_zero((bits & LiteralFlags) | StopAfterLast));
+    std::uint64_t bytes = BinaryLiteralBytes(bits);
+    if constexpr (std::endian::native == std::endian::big) bytes = ByteSwap(bytes);
+    std::memcpy(out, &bytes, sizeof bytes);
+    out += literalBits / 9;
+    in.Drop(literalBits);
+    if (literalBits == 9 * MaxLiterals) continue;
+    in.RefillWord();
+    const CopyToken<DictionaryBits> copy(in);
+    if (copy.length == EndLength) return {true, ExplodeResult::Ok};
+    if (copy.distance > std::size_t(out - begin)) return {true, ExplodeResult::BadStream};
+    CopyFar(out, copy.distance, copy.length);
+    out += copy.length;
+  }
+  return {false, ExplodeResult::Ok};
+}
+
+template <unsigned DictionaryBits>
+FastResult DecodeAsciiFar(BitReader& in, std::uint8_t* begin, std::uint8_t*& out, std::uint8_t* end) {
+  while (in.Left() >= FastInputRoom && end - out >= FastOutputRoom) {
+    in.RefillWord();
+    const std::uint64_t bits = in.Bits();
+    if ((bits & 1) == 0) {
+      const LiteralEntry entry = WholeLiteralTable[(bits >> 1) & ((1u << MaxCodeLength) - 1)];
+      *out++ = entry.symbol;
+      in.Drop(1 + entry.codeBits);
+      continue;
+    }
+    const CopyToken<DictionaryBits> copy(in);
+    if (copy.length == EndLength) return {true, ExplodeResult::Ok};
+    if (copy.distance > std::size_t(out - begin)) return {true, ExplodeResult::BadStream};
+    CopyFar(out, copy.distance, copy.length);
+    out += copy.length;
+  }
+  return {false, ExplodeResult::Ok};
+}
+
 template <bool Ascii, unsigned DictionaryBits>
 ExplodeResult DecodeTokens(BitReader& in, std::span<std::uint8_t> output, std::size_t& written) {
   std::uint8_t* const begin = output.data();
   std::uint8_t* const end = begin + output.size();
   std::uint8_t* out = begin;
-  // Far from both ends a token needs no checks: one refill holds its longest form (30 bits), and a copy
-  // from 16 bytes back or more moves whole 16-byte blocks, running up to 15 bytes past its end (later
-  // tokens overwrite them). The careful loop below takes the last tokens.
-  constexpr std::ptrdiff_t FastRoom = MaxMatchLength + 16;
-  while (in.HasWord() && end - out >= FastRoom) {
-    in.RefillWord();
-    const std::uint64_t bits = in.Bits();
-    if ((bits & 1) == 0) {
-      if constexpr (Ascii) {
-        const LiteralEntry entry = WholeLiteralTable[(bits >> 1) & ((1u << MaxCodeLength) - 1)];
-        *out++ = entry.symbol;
-        in.Drop(1 + entry.codeBits);
-      } else {
-        *out++ = std::uint8_t(bits >> 1);
-        in.Drop(9);
-      }
-      continue;
-    }
-    const LengthEntry lengthEntry = LengthTable[(bits >> 1) & (PeekSize - 1)];
-    unsigned used = 1 + lengthEntry.codeBits;
-    const unsigned length = lengthEntry.base + (unsigned(bits >> used) & ((1u << lengthEntry.extraBits) - 1));
-    used += lengthEntry.extraBits;
-    if (length == EndLength) {
-      written = std::size_t(out - begin);
-      return ExplodeResult::Ok;
-    }
-    const SymbolEntry distanceEntry = DistanceTable[(bits >> used) & (PeekSize - 1)];
-    used += distanceEntry.codeBits;
-    const unsigned lowBits = length == 2 ? 2 : DictionaryBits;
-    const std::size_t distance =
-        (std::size_t(distanceEntry.symbol) << lowBits) + (std::size_t(bits >> used) & ((1u << lowBits) - 1)) + 1;
-    in.Drop(used + lowBits);
-    if (distance > std::size_t(out - begin)) {
-      written = std::size_t(out - begin);
-      return ExplodeResult::BadStream;
-    }
-    if (distance >= 16) {
-      const std::uint8_t* from = out - distance;
-      std::uint8_t* to = out;
-      do {
-        std::memcpy(to, from, 16);
-        to += 16;
-        from += 16;
-      } while (to < out + length);
-    } else {
-      CopyMatch(out, distance, length);
-    }
-    out += length;
+  const FastResult far = Ascii ? DecodeAsciiFar<DictionaryBits>(in, begin, out, end)
+                               : DecodeBinaryFar<DictionaryBits>(in, begin, out, end);
+  if (far.finished) {
+    written = std::size_t(out - begin);
+    return far.result;
   }
+  // The careful loop takes the last tokens.
   for (;;) {
     in.Refill();
     if ((in.PeekByte() & 1) == 0) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -33,6 +35,7 @@ public:
     return *this;
   }
   StreamBuilder& Literal(std::uint8_t byte) { return Code("0").Field(byte, 8); }
+  StreamBuilder& Copy(unsigned length, unsigned distance);
   StreamBuilder& End() { return Code("1").Code("0000000").Field(0xFF, 8); }
   std::vector<std::uint8_t> Bytes() const { return bytes_; }
 
@@ -91,6 +94,14 @@ std::string DistanceCodeOf(unsigned symbol) {
     return code;
   }
   return {};
+}
+
+StreamBuilder& StreamBuilder::Copy(unsigned length, unsigned distance) {
+  const auto row = std::prev(std::upper_bound(LengthCodes.begin(), LengthCodes.end(), length,
+                                              [](unsigned l, const LengthCodeRow& r) { return l < r.base; }));
+  const unsigned lowBits = length == 2 ? 2 : bytes_[1];
+  Code("1").Code(row->code).Field(length - row->base, row->extraBits);
+  return Code(DistanceCodeOf((distance - 1) >> lowBits)).Field((distance - 1) & ((1u << lowBits) - 1), lowBits);
 }
 
 struct Decoded {
@@ -198,6 +209,37 @@ TEST(Explode, OverlappingCopiesRepeatTheirPeriod) {
     EXPECT_EQ(d.result, ExplodeResult::Ok) << period;
     EXPECT_EQ(d.bytes, expected) << period;
   }
+}
+
+// Far from the ends of input and output the decoder takes runs of literals and copies without checks:
+// every run of up to 13 literals, and copies of many lengths from every distance up to 40, each checked
+// against copying one byte at a time.
+TEST(Explode, LiteralRunsAndCopiesFarFromTheEnds) {
+  const std::vector<std::uint8_t> noise = MakeNoise(4096, 5);
+  StreamBuilder builder(0, 6);
+  std::vector<std::uint8_t> expected;
+  std::size_t next = 0;
+  const auto literals = [&](unsigned count) {
+    for (unsigned i = 0; i < count; ++i, ++next) {
+      builder.Literal(noise[next % noise.size()]);
+      expected.push_back(noise[next % noise.size()]);
+    }
+  };
+  literals(40);
+  for (unsigned distance = 1; distance <= 40; ++distance) {
+    for (const unsigned length :
+         {2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u, 47u, 48u, 49u, 100u, 518u}) {
+      if (length == 2 && distance > 256) continue;
+      literals((distance + length) % 14);
+      builder.Copy(length, distance);
+      for (unsigned i = 0; i < length; ++i)
+        expected.push_back(expected[expected.size() - distance]);
+    }
+  }
+  builder.End();
+  const Decoded d = Decode(builder.Bytes(), expected.size() + 4096);
+  EXPECT_EQ(d.result, ExplodeResult::Ok);
+  EXPECT_EQ(d.bytes, expected);
 }
 
 TEST(Explode, RejectsBadHeaders) {
