@@ -238,20 +238,23 @@ void TMyFrameWindow::Paint(TDC& dc, bool, const TRect& rect) {
   LoadFontDef(ProgramModule, TitleLabelId, title);
   DrawLabel(dc, SharedPalette, title, 0, 0, true, false);
 
-  if (!hintText_.empty()) {
-    FONTDEF hint;
-    hint.Height = 17;
-    hint.Bold = 1;
-    hint.BackColor = 199;
-    hint.FaceName = "Baltica";
-    hint.Text = hintText_;
-    hint.Left = std::int16_t(HintRect.left);
-    hint.Top = std::int16_t(HintRect.top);
-    hint.Right = std::int16_t(HintRect.right);
-    hint.Bottom = std::int16_t(HintRect.bottom);
-    hint.ColorTop = hint.ColorBottom = 15;
-    DrawLabel(dc, SharedPalette, hint, 0, 0, false, false);
-  }
+  if (!hintText_.empty()) DrawLabel(dc, SharedPalette, HintLabel(hintText_), 0, 0, false, false);
+}
+
+FONTDEF TMyFrameWindow::HintLabel(const std::string& text) {
+  FONTDEF hint;
+  // The captions' size: the line's full height, where the bold face's letters stay apart.
+  hint.Height = 17;
+  hint.Bold = 1;
+  hint.BackColor = 199;
+  hint.FaceName = "Baltica";
+  hint.Text = text;
+  hint.Left = std::int16_t(HintRect.left);
+  hint.Top = std::int16_t(HintRect.top);
+  hint.Right = std::int16_t(HintRect.right);
+  hint.Bottom = std::int16_t(HintRect.bottom);
+  hint.ColorTop = hint.ColorBottom = 15;
+  return hint;
 }
 
 void TMyFrameWindow::ShowHint(WPARAM id, LPARAM text) {

@@ -5,6 +5,7 @@
 
 #include "platform/win/window.h"
 #include "scenes/animator.h"
+#include "scenes/label.h"
 
 #include <array>
 #include <memory>
@@ -64,6 +65,8 @@ public:
   TCollage* Scene() const { return scene_.get(); }
   int SceneNumber() const { return sceneNumber_; }
   const std::string& Hint() const { return hintText_; }
+  // The hint line's label: `text` in white over its dark ground, from the line's top left.
+  static FONTDEF HintLabel(const std::string& text);
   TBitBltWindow* Canvas() const { return canvas_.get(); }
   TFacePart* Picker() const { return picker_.get(); }
   TEtalon* Etalon() const { return etalon_.get(); }

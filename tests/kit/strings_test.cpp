@@ -1,11 +1,12 @@
 // @file The program's string table in each language: the same ids, labels that parse, and captions that
-// fit their buttons when drawn in the kit's font.
+// fit their buttons, and hints the hint line, when drawn in the kit's font.
 #include "messages/string_ids.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/virtual_display.h"
 #include "scenes/button_table.h"
 #include "scenes/label.h"
 #include "scenes/string_table.h"
+#include "shell/frame.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,24 @@ TEST_P(ProgramStrings, EveryTextIsThereAndEveryCaptionFitsItsButton) {
     // A few pixels of the face stay free on each side, clear of the button's rim.
     EXPECT_LE(extent.cx, button.W - 8) << label.Text;
     EXPECT_LE(extent.cy, button.H - 8) << label.Text;
+  }
+}
+
+TEST_P(ProgramStrings, EveryHintFitsTheHintLine) {
+  TMemoryDC dc;
+  const TRect line = TMyFrameWindow::HintRect;
+  for (const TStringResource& resource : ProgramStringTable(GetParam())) {
+    // The hints of the commands and the categories.
+    if (resource.id < 100 || resource.id > 126) continue;
+    char text[200] = {};
+    LoadString(ProgramModule, resource.id, text, int(sizeof text));
+    const FONTDEF label = TMyFrameWindow::HintLabel(text);
+    const TFont font = CreateLabelFont(label);
+    const TFont old = dc.SelectObject(font);
+    const TSize extent = dc.GetTextExtent(label.Text);
+    dc.SelectObject(old);
+    EXPECT_LE(extent.cx, line.Width()) << text;
+    EXPECT_LE(extent.cy, line.Height()) << text;
   }
 }
 
