@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,33 @@ TEST(Dialogs, TheRealOpenDialogAsksForAnExistingFileAndReturnsIt) {
   });
   ASSERT_TRUE(GetOpenFileName(0, data));
   EXPECT_EQ(data.FileName, file.fileName().toStdString());
+}
+
+TEST(Dialogs, TheFileDialogsTitlesAreQtsOwnTextsInTheLanguageQtSpeaks) {
+  QTranslator russian;
+  if (!russian.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qt"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << "Qt's Russian translations are not installed";
+    GTEST_SKIP() << "Qt's Russian translations are not installed";
+  }
+  ASSERT_TRUE(QCoreApplication::installTranslator(&russian));
+  TVirtualDisplay display;
+  display.UseRealDialogs(true);
+  QStringList titles;
+  for (const bool save : {true, false}) {
+    AnswerNextDialog([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return false;
+      titles << dialog->windowTitle();
+      dialog->reject();
+      return true;
+    });
+    TOpenSaveData data;
+    data.Filter = "Portrait Files (*.por)|*.por|";
+    EXPECT_FALSE(save ? GetSaveFileName(0, data) : GetOpenFileName(0, data));
+  }
+  QCoreApplication::removeTranslator(&russian);
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Сохранить как"), QStringLiteral("Открыть")}));
 }
 
 } // namespace

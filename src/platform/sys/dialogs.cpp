@@ -20,6 +20,9 @@ namespace {
 
 QString FromCp1251(std::string_view text) { return QString::fromStdU16String(Cp1251ToUtf16(text)); }
 
+// The file dialogs' titles are Qt's own texts, in the program's language as Qt's other texts are.
+QString FileDialogTitle(bool save) { return QCoreApplication::translate("QFileDialog", save ? "Save As" : "Open"); }
+
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // While a Qt dialog runs its own loop, the layer's messages go on: a precise timer pumps the queue
@@ -157,8 +160,7 @@ std::string WithDefaultExtension(std::string path, const std::string& defaultExt
 bool RunFileDialog(bool save, TOpenSaveData& data) {
   if (!HaveWidgets()) return false;
   const QStringList filters = NameFilters(data.Filter);
-  QFileDialog dialog(nullptr, save ? QStringLiteral("Save As") : QStringLiteral("Open"),
-                     QString::fromStdString(data.InitialDir));
+  QFileDialog dialog(nullptr, FileDialogTitle(save), QString::fromStdString(data.InitialDir));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(!save && (data.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && (data.Flags & OFN_OVERWRITEPROMPT)));
@@ -208,7 +210,7 @@ bool FileDialog(HWND owner, TOpenSaveData& data, bool save) {
         // The refusal is a message box of its own, and the dialog takes the next answer, as the real one asks again.
         if ((data.Flags & OFN_NOREADONLYRETURN) && IsReadOnlyFile(chosen)) {
           MessageBox(owner, ReadOnlyWarning(std::filesystem::path(chosen).filename().string()),
-                     save ? "Save As" : "Open", MB_OK | MB_ICONEXCLAMATION);
+                     Utf16ToCp1251(FileDialogTitle(save).toStdU16String()), MB_OK | MB_ICONEXCLAMATION);
           continue;
         }
         data.FileName = chosen;
