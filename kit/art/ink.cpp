@@ -5,7 +5,6 @@
 #include "palette.h"
 #include "random.h"
 
-#include <QPainter>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -156,8 +155,7 @@ void InkBoard::Stroke(const QPainterPath& path, double width, double darkness, S
     }
     for (auto it = right.rbegin(); it != right.rend(); ++it)
       outline << *it;
-    QPainter painter(&ink_);
-    BeginInk(painter);
+    QPainter& painter = Ink();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, std::clamp(int(std::lround(darkness * 255.0)), 0, 255)));
     painter.drawPolygon(outline, Qt::WindingFill);
@@ -168,17 +166,30 @@ void InkBoard::Stroke(const QPainterPath& path, double width, double darkness, S
   }
 }
 
-void InkBoard::BeginInk(QPainter& painter) const {
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(Supersample, Supersample);
-  painter.translate(-left_, -top_);
-  if (clipped_) painter.setClipPath(clip_);
+QPainter& InkBoard::Ink() {
+  if (!ink_painter_) {
+    ink_painter_ = std::make_unique<QPainter>(&ink_);
+    ink_painter_->setRenderHint(QPainter::Antialiasing);
+    ink_painter_->scale(Supersample, Supersample);
+    ink_painter_->translate(-left_, -top_);
+    if (clipped_) ink_painter_->setClipPath(clip_);
+  }
+  return *ink_painter_;
+}
+
+void InkBoard::SetClip(const QPainterPath& area) {
+  ink_painter_.reset();
+  clip_ = area;
+  clipped_ = true;
+}
+
+void InkBoard::ClearClip() {
+  ink_painter_.reset();
+  clipped_ = false;
 }
 
 void InkBoard::Fill(const QPainterPath& area, double darkness) {
-  QPainter painter(&ink_);
-  BeginInk(painter);
-  painter.fillPath(area, QColor(0, 0, 0, std::clamp(int(std::lround(darkness * 255.0)), 0, 255)));
+  Ink().fillPath(area, QColor(0, 0, 0, std::clamp(int(std::lround(darkness * 255.0)), 0, 255)));
 }
 
 QImage InkBoard::Coverage(const QPainterPath& area) const {
@@ -250,8 +261,7 @@ void InkBoard::Hatch(const QPainterPath& area, double angle, double spacing, dou
 void InkBoard::Stipple(const QPainterPath& area, int count, double radius, double darkness, std::uint64_t seed) {
   KitRandom random(seed);
   const QRectF bounds = area.boundingRect();
-  QPainter painter(&ink_);
-  BeginInk(painter);
+  QPainter& painter = Ink();
   painter.setPen(Qt::NoPen);
   for (int placed = 0, tries = 0; placed < count && tries < count * 20; ++tries) {
     const QPointF p(random.Uniform(bounds.left(), bounds.right()), random.Uniform(bounds.top(), bounds.bottom()));
@@ -282,7 +292,8 @@ void InkBoard::Screen(const QPainterPath& area) {
   }
 }
 
-TDib8 InkBoard::Finish() const {
+TDib8 InkBoard::Finish() {
+  ink_painter_.reset();
   TDib8 image;
   image.width = width_;
   image.height = height_;

@@ -9,8 +9,10 @@
 #include "images/bmpfile.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
+#include <memory>
 #include <vector>
 
 // How a stroke's width runs from end to end.
@@ -46,18 +48,15 @@ public:
   void Screen(const QPainterPath& area);
 
   // Ink (strokes, fills, dots) lands only inside the area until ClearClip.
-  void SetClip(const QPainterPath& area) {
-    clip_ = area;
-    clipped_ = true;
-  }
-  void ClearClip() { clipped_ = false; }
+  void SetClip(const QPainterPath& area);
+  void ClearClip();
 
-  // The drawing as palette indices: white where nothing was drawn, the grey ramp elsewhere.
-  TDib8 Finish() const;
+  // The drawing as palette indices: white where nothing was drawn, the grey ramp elsewhere. Ends the ink.
+  TDib8 Finish();
 
 private:
   QImage Coverage(const QPainterPath& area) const; // natural size, alpha = coverage
-  void BeginInk(QPainter& painter) const;          // on the ink layer, in canvas pixels, clipped
+  QPainter& Ink();                                 // on the ink layer, in canvas pixels, clipped
   int width_, height_;
   double left_, top_;
   QImage ink_;               // supersampled; alpha holds the ink's darkness
@@ -66,6 +65,8 @@ private:
   std::vector<bool> screen_; // natural size
   QPainterPath clip_;
   bool clipped_ = false;
+  // One painter serves all the ink under one clip: setting up a clip path costs far more than a stroke.
+  std::unique_ptr<QPainter> ink_painter_;
 };
 
 // A smooth curve through the points (Catmull-Rom), open or closed.
