@@ -180,9 +180,10 @@ constexpr LiteralTables MakeLiteralTables() {
   return tables;
 }
 
-// Every literal code looked up from the next 13 stream bits at once, for the decoder's fast loop.
+// Every literal code looked up from the 13 stream bits after its flag at once, for the decoder's fast loop;
+// `bits` counts the flag too.
 struct LiteralEntry {
-  std::uint8_t codeBits;
+  std::uint8_t bits;
   std::uint8_t symbol;
 };
 
@@ -191,7 +192,7 @@ constexpr std::array<LiteralEntry, 1u << MaxCodeLength> MakeWholeLiteralTable() 
   for (unsigned symbol = 0; symbol < 256; ++symbol) {
     const unsigned length = LiteralCode.length[symbol];
     for (unsigned fill = 0; fill < 1u << (MaxCodeLength - length); ++fill)
-      table[LiteralCode.bits[symbol] | fill << length] = {std::uint8_t(length), std::uint8_t(symbol)};
+      table[LiteralCode.bits[symbol] | fill << length] = {std::uint8_t(1 + length), std::uint8_t(symbol)};
   }
   return table;
 }
@@ -496,13 +497,16 @@ FastResult DecodeBinaryFar(BitReader& in, std::uint8_t* begin, std::uint8_t*& ou
 
 template <unsigned DictionaryBits>
 FastResult DecodeAsciiFar(BitReader& in, std::uint8_t* begin, std::uint8_t*& out, std::uint8_t* end) {
+  if (in.Left() < FastInputRoom) return {false, ExplodeResult::Ok};
+  // Every token leaves at least 26 bits buffered, so its flag is known before the refill for the next.
+  in.RefillWord();
   while (in.Left() >= FastInputRoom && end - out >= FastOutputRoom) {
+    const bool literal = (in.Bits() & 1) == 0;
     in.RefillWord();
-    const std::uint64_t bits = in.Bits();
-    if ((bits & 1) == 0) {
-      const LiteralEntry entry = WholeLiteralTable[(bits >> 1) & ((1u << MaxCodeLength) - 1)];
+    if (literal) {
+      const LiteralEntry& entry = WholeLiteralTable[(in.Bits() >> 1) & ((1u << MaxCodeLength) - 1)];
       *out++ = entry.symbol;
-      in.Drop(1 + entry.codeBits);
+      in.Drop(entry.bits);
       continue;
     }
     const CopyToken<DictionaryBits> copy(in);
