@@ -16,7 +16,7 @@ TDib8 KitDrawing(int category, int number) {
   return draw[category](number);
 }
 
-std::vector<std::vector<TDib8>> KitAllDrawings(unsigned threads) {
+std::vector<std::vector<TDib8>> KitAllDrawings(unsigned threads, const std::vector<std::function<void()>>& alongside) {
   struct Job {
     int category, number;
   };
@@ -35,13 +35,18 @@ std::vector<std::vector<TDib8>> KitAllDrawings(unsigned threads) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    for (std::size_t i = next++; i < jobs.size(); i = next++)
-      result[std::size_t(jobs[i].category)][std::size_t(jobs[i].number - 1)] =
-          KitDrawing(jobs[i].category, jobs[i].number);
+    for (std::size_t i = next++; i < alongside.size() + jobs.size(); i = next++) {
+      if (i < alongside.size()) {
+        alongside[i]();
+        continue;
+      }
+      const Job& job = jobs[i - alongside.size()];
+      result[std::size_t(job.category)][std::size_t(job.number - 1)] = KitDrawing(job.category, job.number);
+    }
   };
   // Qt's raster engine splits large fills over its global thread pool unless it already runs in one of
-  // that pool's threads: the drawings run there, so each fill stays on the thread that draws it instead
-  // of every thread queueing its pieces on the same pool.
+  // that pool's threads: the drawings and the tasks alongside run there, so each fill stays on the thread
+  // that draws it instead of every thread queueing its pieces on the same pool.
   QThreadPool* pool = QThreadPool::globalInstance();
   const int previous = pool->maxThreadCount();
   pool->setMaxThreadCount(int(threads));

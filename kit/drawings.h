@@ -3,6 +3,7 @@
 
 #include "images/bmpfile.h"
 
+#include <functional>
 #include <vector>
 
 // Drawing `number` (1 to the category's count) of category index `category` (0-11), at its natural
@@ -10,5 +11,7 @@
 TDib8 KitDrawing(int category, int number);
 
 // Every drawing of every category, made on `threads` threads (0: one per processor):
-// result[category][number - 1]. The same on any number of threads.
-std::vector<std::vector<TDib8>> KitAllDrawings(unsigned threads = 0);
+// result[category][number - 1]. The same on any number of threads. The tasks `alongside` run on the
+// same threads, started before the drawings.
+std::vector<std::vector<TDib8>> KitAllDrawings(unsigned threads = 0,
+                                               const std::vector<std::function<void()>>& alongside = {});

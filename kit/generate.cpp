@@ -94,7 +94,8 @@ KitFiles FromTextFiles(const std::vector<KitTextFile>& texts) {
 // picture.
 std::optional<KitFiles> HelpScreenFiles(const std::vector<KitBitmapFile>& panels,
                                         const std::vector<KitBitmapFile>& strips,
-                                        const std::vector<TArchiveMember>& members, TLanguage language,
+                                        const std::vector<TArchiveMember>& members,
+                                        const std::vector<std::uint8_t>& helpFile, TLanguage language,
                                         std::string& error) {
   const auto sheet = std::find_if(panels.begin(), panels.end(),
                                   [](const KitBitmapFile& file) { return file.path == "interfac/king_btn.bmp"; });
@@ -107,17 +108,40 @@ std::optional<KitFiles> HelpScreenFiles(const std::vector<KitBitmapFile>& panels
   KitFiles files = FromTextFiles(KitHelpScripts());
   for (const KitBitmapFile& file : KitHelpBitmaps(sheet->image, strips, face->image, LIKOTON_FONT_BOLD, language))
     files.push_back({file.path, EncodeBmpFile(file.image)});
-  auto help = KitHelpFile(LIKOTON_FONT_REGULAR, LIKOTON_FONT_BOLD, language, error);
-  if (!help) return std::nullopt;
-  files.push_back({KitHelpFileName, std::move(*help)});
+  files.push_back({KitHelpFileName, helpFile});
+  return files;
+}
+
+// The help files of both languages, compiled one after the other: the text measurements they take are
+// not made on two threads at once.
+struct HelpFiles {
+  std::optional<std::vector<std::uint8_t>> russian, english;
+  std::string error;
+};
+HelpFiles CompileHelpFiles() {
+  HelpFiles files;
+  files.russian = KitHelpFile(LIKOTON_FONT_REGULAR, LIKOTON_FONT_BOLD, TLanguage::Russian, files.error);
+  if (files.russian)
+    files.english = KitHelpFile(LIKOTON_FONT_REGULAR, LIKOTON_FONT_BOLD, TLanguage::English, files.error);
   return files;
 }
 
 // Every file of the kit written under `out`.
 bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& options, std::string& error) {
-  // The sounds need nothing else of the kit: they are made while the drawings are.
+  // What needs none of the drawings is made while they are: the sounds, which use no Qt, on threads of
+  // their own; the interface's pictures, the icon and the help files on the drawings' threads, first.
   auto sounds = std::async(std::launch::async, KitSoundFiles);
-  const std::vector<std::vector<TDib8>> drawings = KitAllDrawings(options.threads);
+  std::vector<KitBitmapFile> panels, strips, scenes;
+  std::vector<std::uint8_t> icon;
+  HelpFiles help;
+  const std::vector<std::vector<TDib8>> drawings =
+      KitAllDrawings(options.threads, {[&] { help = CompileHelpFiles(); }, [&] { panels = KitPanelBitmaps(); },
+                                       [&] { strips = KitCategoryStrips(); }, [&] { scenes = KitSceneBitmaps(); },
+                                       [&] { icon = KitProgramIconPng(); }});
+  if (!help.english) {
+    error = help.error;
+    return false;
+  }
   const KitDrawingLookup lookup = [&](int category, int number) -> const TDib8* {
     if (category < 0 || category >= PartCategoryCount) return nullptr;
     const auto& list = drawings[std::size_t(category)];
@@ -166,8 +190,7 @@ bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& o
       !CopyFontFile(LIKOTON_FONT_LICENSE, out / KitFontLicenseName, error))
     return false;
 
-  const std::vector<KitBitmapFile> panels = KitPanelBitmaps(), strips = KitCategoryStrips();
-  for (const auto& files : {panels, strips, KitSceneBitmaps()})
+  for (const auto& files : {panels, strips, scenes})
     for (const KitBitmapFile& file : files)
       if (!WriteFile(out / file.path, EncodeBmpFile(file.image), error)) return false;
   for (const KitSoundFile& sound : sounds.get())
@@ -176,10 +199,11 @@ bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& o
     return std::optional<KitFiles>(FromTextFiles(KitSceneScripts(language)));
   };
   const auto helpScreen = [&](TLanguage language, std::string& why) {
-    return HelpScreenFiles(panels, strips, members, language, why);
+    return HelpScreenFiles(panels, strips, members, language == TLanguage::English ? *help.english : *help.russian,
+                           language, why);
   };
   if (!WriteLanguageFiles(out, sceneScripts, error) || !WriteLanguageFiles(out, helpScreen, error)) return false;
-  if (!WriteFile(out / KitIconFileName, KitProgramIconPng(), error)) return false;
+  if (!WriteFile(out / KitIconFileName, icon, error)) return false;
 
   if (options.loose) {
     for (const TArchiveMember& member : members) {
