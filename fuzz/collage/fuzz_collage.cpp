@@ -4,12 +4,10 @@
 #include "platform/win/virtual_display.h"
 #include "scenes/collage.h"
 
-#include <QGuiApplication>
+#include "input_file.h"
+#include "offscreen_application.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -23,32 +21,21 @@ public:
   }
 };
 
-std::string ScriptPath() {
-  static const std::string path = [] {
-    const auto dir = std::filesystem::temp_directory_path() / ("likoton-fuzz-collage-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / "f.scr").string();
-  }();
-  return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QGuiApplication application(*argc, *argv);
+  StartOffscreenApplication(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::ofstream(ScriptPath(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  const std::string script = WriteInputFile("f.scr", data, size);
   TVirtualDisplay display(64, 48);
   THost host;
   host.Create();
   TBitmap background(64, 48, 8);
   {
-    TCollObject object(&host, 1, TPalette(), ScriptPath(), background, 0, 0, 0);
+    TCollObject object(&host, 1, TPalette(), script, background, 0, 0, 0);
     object.Create();
     for (int tick = 0; tick < 12; ++tick)
       object.SendMessage(PM_ANIMATE);
@@ -57,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (object.Zoom() < 0 || object.Zoom() > 1000) std::abort();
   }
   {
-    TCollage scene(&host, 998, ScriptPath(), TRect{0, 4, 64, 44}, TPalette(), true, 1, 1);
+    TCollage scene(&host, 998, script, TRect{0, 4, 64, 44}, TPalette(), true, 1, 1);
     scene.Create();
     scene.SendMessage(PM_TRANSITIONDONE);
     display.Advance(130);

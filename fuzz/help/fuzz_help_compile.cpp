@@ -2,13 +2,12 @@
 #include "help/help_compile.h"
 #include "help/help_file.h"
 
-#include <QGuiApplication>
+#include "offscreen_application.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QGuiApplication application(*argc, *argv);
+  StartOffscreenApplication(argc, argv);
   return 0;
 }
 

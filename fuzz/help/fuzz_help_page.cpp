@@ -4,12 +4,10 @@
 #include "help/help_txt.h"
 #include "platform/win/virtual_display.h"
 
-#include <QGuiApplication>
+#include "input_file.h"
+#include "offscreen_application.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -24,26 +22,15 @@ public:
   std::string prefix = "/nonexistent/";
 };
 
-std::string HelpPath() {
-  static const std::string path = [] {
-    const auto dir = std::filesystem::temp_directory_path() / ("likoton-fuzz-help-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / "f.hlp").string();
-  }();
-  return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QGuiApplication application(*argc, *argv);
+  StartOffscreenApplication(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::ofstream(HelpPath(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  const std::string help = WriteInputFile("f.hlp", data, size);
   static const TPalette palette = [] {
     std::vector<PALETTEENTRY> entries(256);
     for (int i = 0; i < 256; ++i)
@@ -54,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   THost host;
   host.Create();
   {
-    THelpTxt view(&host, TRect{4, 4, 196, 116}, HelpPath(), palette, 1, 1);
+    THelpTxt view(&host, TRect{4, 4, 196, 116}, help, palette, 1, 1);
     view.Create();
     display.Advance(0);
     for (int page = 1; page <= 3; ++page) {

@@ -2,7 +2,7 @@
 // both fitted and in full.
 #include "scenes/label.h"
 
-#include <QGuiApplication>
+#include "offscreen_application.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +12,7 @@ const char* const Faces[] = {"", "Times New Roman", "Arial", "No Such Face"};
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QGuiApplication application(*argc, *argv);
+  StartOffscreenApplication(argc, argv);
   return 0;
 }
 
