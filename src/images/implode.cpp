@@ -363,8 +363,8 @@ void StoreWord(std::uint8_t* at, std::uint64_t word) {
 // How a copy from a short distance fills whole words and blocks. The first word repeats the `distance`
 // bytes before it (masked from a word loaded that far back, times `repeat`); from there the copy goes on
 // from a multiple of the distance of at least 8 bytes, in words, and from 16 bytes on from a multiple of
-// at least 16, in 16-byte blocks. Each multiple is the entry's own plus the distance where `keep` says:
-// the last entry stands for every distance from 16 up.
+// at least 16, in 16-byte blocks. Each multiple is the entry's period plus the distance masked by its
+// `keepFor` field, so a distance long enough is itself; the last entry stands for every distance from 16 up.
 struct ShortDistance {
   std::uint64_t mask;
   std::uint64_t repeat;
@@ -476,12 +476,10 @@ FastResult DecodeBinaryFar(BitReader& in, std::uint8_t* begin, std::uint8_t*& ou
   constexpr std::uint64_t StopAfterLast = std::uint64_t(1) << (9 * MaxLiterals);
   while (in.Left() >= FastInputRoom && end - out >= FastOutputRoom) {
     in.RefillWord();
-    std::uint64_t bits = in.Bits();
+    const std::uint64_t bits = in.Bits();
     // Every literal is stored; those past the first copy are overwritten by it and later tokens.
     const unsigned literalBits = unsigned(std::countr_zero((bits & LiteralFlags) | StopAfterLast));
-    std::uint64_t bytes = BinaryLiteralBytes(bits);
-    if constexpr (std::endian::native == std::endian::big) bytes = ByteSwap(bytes);
-    std::memcpy(out, &bytes, sizeof bytes);
+    StoreWord(out, BinaryLiteralBytes(bits));
     out += literalBits / 9;
     in.Drop(literalBits);
     if (literalBits == 9 * MaxLiterals) continue;
