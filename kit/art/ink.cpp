@@ -48,34 +48,48 @@ double Smoothstep(double t) {
   return t * t * (3.0 - 2.0 * t);
 }
 
-// Three box blurs of radius r approximate a gaussian; zero outside the buffer.
+// Three box blurs of radius r approximate a gaussian; zero outside the buffer. The vertical pass keeps a
+// running sum per column and walks the rows in order, so that it reads memory as it lies.
 void Blur(std::vector<float>& values, int width, int height, int radius) {
   if (radius <= 0) return;
+  const float scale = 1.0f / float(2 * radius + 1);
   std::vector<float> scratch(values.size());
-  auto pass = [&](std::vector<float>& from, std::vector<float>& to, bool horizontal) {
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
-    const float scale = 1.0f / float(2 * radius + 1);
-    for (int line = 0; line < lines; ++line) {
-      auto at = [&](int i) -> float& {
-        return horizontal ? from[std::size_t(line) * width + i] : from[std::size_t(i) * width + line];
-      };
-      auto out = [&](int i) -> float& {
-        return horizontal ? to[std::size_t(line) * width + i] : to[std::size_t(i) * width + line];
-      };
+  const auto horizontal = [&](const std::vector<float>& from, std::vector<float>& to) {
+    for (int y = 0; y < height; ++y) {
+      const float* in = from.data() + std::size_t(y) * width;
+      float* out = to.data() + std::size_t(y) * width;
       float sum = 0.0f;
-      for (int i = 0; i <= std::min(radius, length - 1); ++i)
-        sum += at(i);
-      for (int i = 0; i < length; ++i) {
-        out(i) = sum * scale;
-        if (i + radius + 1 < length) sum += at(i + radius + 1);
-        if (i - radius >= 0) sum -= at(i - radius);
+      for (int x = 0; x <= std::min(radius, width - 1); ++x)
+        sum += in[x];
+      for (int x = 0; x < width; ++x) {
+        out[x] = sum * scale;
+        if (x + radius + 1 < width) sum += in[x + radius + 1];
+        if (x - radius >= 0) sum -= in[x - radius];
       }
     }
   };
+  std::vector<float> sums(static_cast<std::size_t>(width));
+  const auto vertical = [&](const std::vector<float>& from, std::vector<float>& to) {
+    const auto row = [&](int y) { return from.data() + std::size_t(y) * width; };
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    for (int y = 0; y <= std::min(radius, height - 1); ++y)
+      for (int x = 0; x < width; ++x)
+        sums[std::size_t(x)] += row(y)[x];
+    for (int y = 0; y < height; ++y) {
+      float* out = to.data() + std::size_t(y) * width;
+      for (int x = 0; x < width; ++x)
+        out[x] = sums[std::size_t(x)] * scale;
+      if (y + radius + 1 < height)
+        for (int x = 0; x < width; ++x)
+          sums[std::size_t(x)] += row(y + radius + 1)[x];
+      if (y - radius >= 0)
+        for (int x = 0; x < width; ++x)
+          sums[std::size_t(x)] -= row(y - radius)[x];
+    }
+  };
   for (int k = 0; k < 3; ++k) {
-    pass(values, scratch, true);
-    pass(scratch, values, false);
+    horizontal(values, scratch);
+    vertical(scratch, values);
   }
 }
 
