@@ -9,6 +9,7 @@
 #include "images/bmpfile.h"
 #include "images/draw.h"
 #include "messages/messages.h"
+#include "platform/sys/dialogs.h"
 #include "platform/sys/strings.h"
 #include "scenes/button.h"
 #include "scenes/button_table.h"
@@ -172,7 +173,9 @@ void TMyFrameWindow::OnTimer() {
     return;
   }
   if (buttons_[0]) {
-    if (!StartPortraitFile.empty()) OpenPortraitFromOutside(std::exchange(StartPortraitFile, std::string()));
+    // A file handed over while a dialog is open waits for it to close, so that no question opens over another.
+    if (!PendingPortraitFile.empty() && !DialogOpen())
+      OpenPortraitFromOutside(std::exchange(PendingPortraitFile, std::string()));
     while (const HWND window = animator_->NextWindow())
       ::SendMessage(window, PM_ANIMATE, 0, 0);
     if (IntroRunning || buttons_[FirstCategoryButton]) return;

@@ -13,7 +13,7 @@
 
 std::string ArchiveName;
 std::string HdPath;
-std::string StartPortraitFile;
+std::string PendingPortraitFile;
 std::string ProgramDir;
 std::array<std::string, 2> FontFilePath;
 std::uint32_t MainWindowHandle = 0;

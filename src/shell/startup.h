@@ -18,9 +18,9 @@ inline constexpr std::string_view ProgramFontFace = "Baltica";
 
 // The image archive's file name; empty means that drawings are loaded as bitmap files.
 extern std::string ArchiveName;
-// The portrait file named on the command line, an absolute path, opened once the opening sequence is over;
-// empty when there is none or once it was opened.
-extern std::string StartPortraitFile;
+// The portrait file to open, an absolute path: named on the command line (opened once the opening sequence
+// is over) or handed over by a later start; empty when there is none or once it was opened.
+extern std::string PendingPortraitFile;
 // Start directory of the portrait dialogs, ending in '/'; later the path of the last portrait file chosen.
 extern std::string HdPath;
 // The kit directory, ending in '/', its case kept; also the current directory after start-up.

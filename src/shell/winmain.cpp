@@ -39,6 +39,11 @@ void RaiseThisCopy() {
   if (popup != MainWindowHandle) BringWindowToTop(popup);
 }
 
+void TakeLaterStart(const std::string& file) {
+  if (!file.empty()) PendingPortraitFile = file;
+  RaiseThisCopy();
+}
+
 void RunStartupPlayer() {
   if (ReplayRunning()) return;
   RunProgramAndWait(StartupPlayer, {ProgramDir});
@@ -56,17 +61,17 @@ int LikotonMain(const std::vector<std::string>& arguments, const TApplicationFac
       std::fprintf(stderr, "%s\n", error.c_str());
       return ReplayMalformed;
     }
-  } else if (SignalRunningInstance(InstanceKey, RaiseThisCopy)) {
-    return 0;
   }
-
   // Named against the directory the program was started in, which start-up then leaves for the kit's.
-  StartPortraitFile.clear();
+  std::string file;
   if (!line->operands.empty()) {
-    const std::filesystem::path file(line->operands.front());
-    StartPortraitFile =
-        (file.is_absolute() ? file : std::filesystem::path(GetCurrentDir()) / file).lexically_normal().string();
+    const std::filesystem::path operand(line->operands.front());
+    file = (operand.is_absolute() ? operand : std::filesystem::path(GetCurrentDir()) / operand)
+               .lexically_normal()
+               .string();
   }
+  if (!replay && SignalRunningInstance(InstanceKey, file, TakeLaterStart)) return 0;
+  PendingPortraitFile = file;
   RunStartupConfiguration(arguments);
   if (!IsKitDirectory(ProgramDir)) {
     ReportMissingKit(arguments, replay.has_value());

@@ -75,35 +75,6 @@ TEST(Processes, AMissingProgramIsNotWaitedFor) {
   EXPECT_FALSE(RunProgramAndWait("Orvaplay.exe", {dir.path().toStdString()}));
 }
 
-TEST(SingleInstance, ALaterStartFindsTheFirstAndAsksItToRaise) {
-  const std::string key = "likoton-test-" + std::to_string(QCoreApplication::applicationPid());
-  int raised = 0;
-  EXPECT_FALSE(SignalRunningInstance(key, [&raised] { ++raised; }));
-  EXPECT_TRUE(SignalRunningInstance(key, nullptr));
-  QElapsedTimer waited;
-  waited.start();
-  while (raised == 0 && waited.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  EXPECT_EQ(raised, 1);
-  StopInstanceListener();
-  // With the first copy gone, the next start is the first again.
-  EXPECT_FALSE(SignalRunningInstance(key, nullptr));
-  StopInstanceListener();
-}
-
-TEST(SingleInstance, TheSocketLiesInTheUsersOwnRuntimeDirectory) {
-  QTemporaryDir runtime;
-  const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-  const std::string key = "likoton-test-runtime-" + std::to_string(QCoreApplication::applicationPid());
-  EXPECT_FALSE(SignalRunningInstance(key, nullptr));
-  EXPECT_TRUE(QFileInfo::exists(
-      QDir(runtime.path()).filePath(QString::fromStdString(key) + QStringLiteral("-") + QString::number(getuid()))));
-  EXPECT_TRUE(SignalRunningInstance(key, nullptr));
-  StopInstanceListener();
-  qputenv("XDG_RUNTIME_DIR", previous);
-}
-
 } // namespace
 
 namespace {

@@ -25,16 +25,22 @@ QString FileDialogTitle(bool save) { return QCoreApplication::translate("QFileDi
 
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
+int OpenDialogs = 0;
+
 // While a Qt dialog runs its own loop, the layer's messages go on: a precise timer pumps the queue
 // and wakes again for the next due timer.
 class TQueueServer {
 public:
   TQueueServer() {
+    ++OpenDialogs;
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Serve(); });
     timer_.start(0);
   }
+  ~TQueueServer() { --OpenDialogs; }
+  TQueueServer(const TQueueServer&) = delete;
+  TQueueServer& operator=(const TQueueServer&) = delete;
 
 private:
   void Serve() {
@@ -245,6 +251,8 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
   }
   return RunMessageBox(text, caption, style);
 }
+
+bool DialogOpen() { return OpenDialogs > 0; }
 
 bool GetOpenFileName(HWND owner, TOpenSaveData& data) { return FileDialog(owner, data, false); }
 bool GetSaveFileName(HWND owner, TOpenSaveData& data) { return FileDialog(owner, data, true); }

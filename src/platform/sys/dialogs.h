@@ -51,5 +51,8 @@ struct TOpenSaveData {
 // bytes, '/' separated), false on cancel with FileName unchanged. The default extension is added to
 // a name without one; the options above are enforced (a read-only file is refused with a message,
 // an existing file is replaced only after the overwrite question).
+// Whether a message box or file dialog is open on the display (its own loop runs and serves the queue).
+bool DialogOpen();
+
 bool GetOpenFileName(HWND owner, TOpenSaveData& data);
 bool GetSaveFileName(HWND owner, TOpenSaveData& data);

@@ -11,13 +11,19 @@
 // cannot be found or started.
 bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& searchDirs);
 
-// Single instance, per user and per `key`: the first copy listens on a local socket (in the user's own
-// runtime directory where there is one, else in the temporary directory); a later copy
-// finds it, asks it to raise its windows and leaves.
+// Single instance, per user, per display and per `key`: the first copy listens on a local socket in a
+// directory only the user can enter (the runtime directory when it is the user's own and mode 0700, else
+// "likoton-UID" in the temporary directory, made 0700 when missing; a link or a directory of another
+// user or open to others is refused); a later copy finds it and hands it `file`, or nothing.
 //
-// Returns true when another copy runs: it has been asked to raise (its `raise` callback runs on its
-// own user-interface thread). False when no other copy runs; this copy then listens, and a later
-// start calls `raise` here, from the message loop.
-bool SignalRunningInstance(const std::string& key, std::function<void()> raise);
+// A later start's request is what `laterStart` gets: an absolute name of a regular file, or "" (just
+// raise the windows); it runs on the first copy's user-interface thread, from the message loop.
+using TLaterStart = std::function<void(const std::string& file)>;
+
+// Returns true when another copy of this user's runs on this display: it has been handed `file` (an
+// absolute name; one that is not a regular file is said on standard error and not handed over) and will
+// raise its windows. False when this copy is the first; it then listens for later starts. A socket or a
+// directory that cannot be trusted is said on standard error, and this copy runs as the first.
+bool SignalRunningInstance(const std::string& key, const std::string& file, TLaterStart laterStart);
 // Stops listening (at exit).
 void StopInstanceListener();
