@@ -34,6 +34,7 @@ std::string VersionText() { return std::string("likoton ") + LIKOTON_VERSION + "
 
 void RaiseThisCopy() {
   if (!MainWindowHandle) return;
+  if (IsIconic(MainWindowHandle)) ShowWindow(MainWindowHandle, SW_RESTORE);
   const HWND popup = GetLastActivePopup(MainWindowHandle);
   BringWindowToTop(MainWindowHandle);
   if (popup != MainWindowHandle) BringWindowToTop(popup);

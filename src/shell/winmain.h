@@ -18,8 +18,8 @@
 // without a graphical session (PlatformMain).
 int LikotonMain(const std::vector<std::string>& arguments, const TApplicationFactory& makeApplication);
 
-// What a later start asks of this copy: the main window comes to the top and then its last active
-// pop-up, when that is another window. Before the main window exists (the start-up player
+// What a later start asks of this copy: the main window, restored when it is minimised, comes to the top
+// and then its last active pop-up, when that is another window. Before the main window exists (the start-up player
 // still runs) nothing is raised.
 void RaiseThisCopy();
 

@@ -2,7 +2,9 @@
 // real window shows the expected pixels at the scale asked for, a double click arrives as one, and a
 // timer ticks in real time. And two starts of a program on the start-up routine under one X server: the
 // second raises the first copy's last active pop-up, which gets the X input focus, and ends with 0. And the
-// window on the screen: a scale too large for it, maximising, full screen.
+// window on the screen: a scale too large for it, maximising, full screen; a minimised first copy that a second
+// start restores and hands a portrait file.
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -362,5 +364,64 @@ TEST(X11, TheWindowKeepsItsSizeAndF11ShowsTheFrameFullScreenWhereClicksWorkAndBa
   for (const char* line :
        {"window=640x480", "maximised=640x480", "full=FULLSCREEN", "left=1 0 top=1 0 right=1 0 bottom=1 0",
         "help on top", "noses shown", "back=normal", "exit=0"})
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+}
+
+namespace {
+
+// A minimised first copy under a real window manager, covered by another window: a second start with a
+// portrait file restores it on top of the others and the first copy opens the file in its editor.
+constexpr char kSecondStartWithAFile[] = R"script(
+openbox & wm=$!
+i=0; until wmctrl -m >/dev/null 2>&1; do i=$((i+1)); [ $i -gt 100 ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
+"$0" --scale 1 --kit "$1" --lang en & program=$!
+w=$(timeout 20 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
+poll() { step=$1; shift; i=0; while ! "$@"; do i=$((i+1)); [ $i -gt 150 ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
+region() { import -window $w -crop $3x$4+$1+$2 -format "$5" info: 2>/dev/null; }
+colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
+colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
+canvas_is_not() { [ "$(region 26 43 272 345 %#)" != "$1" ]; }
+viewable() { xwininfo -id $w | grep -q IsViewable; }
+unmapped() { ! viewable; }
+top() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[ ,]//'; }
+on_top() { [ $(($(top))) -eq $w ]; }
+covered() { ! on_top; }
+poll intro colours_at_least 162 441 64 34 30
+xdotool mousemove --window $w 100 100 click 1
+poll menu colours_at_most 308 54 297 250 16
+empty=$(region 26 43 272 345 %#)
+xmessage -geometry 700x500+0+0 cover & cover=$!
+poll "covered" covered
+xdotool windowminimize --sync $w
+poll minimised unmapped
+"$0" --kit "$1" "$2"; echo "second=$?"
+poll "shown again" viewable
+poll "on top" on_top
+echo "restored on top"
+poll "portrait opened" canvas_is_not "$empty"
+echo "opened"
+kill $cover $program
+wait $program
+kill $wm
+)script";
+
+} // namespace
+
+TEST(X11, ASecondStartRestoresTheMinimisedFirstCopyOnTopAndHandsItTheFile) {
+  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool", "import", "openbox", "wmctrl", "xmessage", "xprop", "xwininfo");
+  QTemporaryDir dir;
+  // A portrait with the first nose drawing at its default place.
+  QByteArray portrait("POR1");
+  portrait.resize(148, '\0');
+  const char nose[12] = {114, 0, char(138), 0, 60, 0, 80, 0, 4, 0, 1, 0};
+  portrait.replace(16, 12, QByteArray(nose, 12));
+  const QString file = dir.filePath(QStringLiteral("nose.por"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(portrait) == portrait.size());
+  out.close();
+  const QStringList lines = RunUnderXvfb(QString::fromUtf8(kSecondStartWithAFile), QStringLiteral(LIKOTON_PROGRAM),
+                                         {QStringLiteral(LIKOTON_KIT_DIR), file});
+  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
+  for (const char* line : {"second=0", "restored on top", "opened"})
     EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
 }

@@ -515,7 +515,9 @@ private:
     const QSize size(std::max(1, w.rect.Width() * scale), std::max(1, w.rect.Height() * scale));
     host.setMinimumSize(size);
     host.setMaximumSize(size);
-    host.resize(size);
+    // Only a change of size goes to the windowing system: a window manager may take any geometry request
+    // of a minimised window (openbox does) as a reason to restore it.
+    if (host.size() != size) host.resize(size);
     const TPoint origin{w.rect.left, w.rect.top};
     if (first && !HostOf(TopLevelOf(w.parent))) {
       if (const QScreen* screen = QGuiApplication::primaryScreen()) {
