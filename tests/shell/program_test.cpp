@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,6 +209,39 @@ TEST(ProgramStart, ALaterStartRaisesTheFirstCopyAndEndsAndAReplayNeverTalksToIt)
   const TRun firstRun = Finish(first, 10000);
   EXPECT_EQ(firstRun.exitCode, 0) << firstRun.err.toStdString();
   EXPECT_EQ(firstRun.out.toStdString(), "raised\n");
+}
+
+TEST(ProgramStart, ASocketDirectoryOpenToOthersIsSaidAndBothStartsRun) {
+  // No runtime directory, and the program's own directory in the temporary folder open to every user:
+  // each start says so and runs as a first copy, instead of ending at once.
+  QTemporaryDir dir;
+  const QString kit = QDir(dir.path()).filePath(QStringLiteral("kit"));
+  ASSERT_TRUE(QDir().mkpath(QDir(kit).filePath(QStringLiteral("collag"))));
+  const QString own = QDir(dir.path()).filePath(QStringLiteral("likoton-%1").arg(getuid()));
+  ASSERT_TRUE(QDir().mkdir(own));
+  ASSERT_EQ(chmod(QFile::encodeName(own).constData(), 0777), 0);
+  QProcessEnvironment environment = Environment(dir, QStringLiteral("offscreen"));
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  const QByteArray said = "likoton: " + QFile::encodeName(own) + " is open to other users";
+  QProcess starts[2];
+  for (QProcess& start : starts) {
+    start.setProcessEnvironment(environment);
+    start.setWorkingDirectory(dir.path());
+    start.setReadChannel(QProcess::StandardError);
+    start.start(TestProgram, {QStringLiteral("--kit"), kit});
+    ASSERT_TRUE(start.waitForStarted(10000));
+    QByteArray err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains(said) && waited.elapsed() < 10000 && start.waitForReadyRead(10000))
+      err += start.readAll();
+    EXPECT_TRUE(err.contains(said)) << err.toStdString();
+  }
+  for (QProcess& start : starts) {
+    EXPECT_FALSE(start.waitForFinished(1000)) << "a start ended";
+    start.kill();
+    start.waitForFinished();
+  }
 }
 
 TEST(ProgramStart, ReplayExitCodes) {
