@@ -57,21 +57,32 @@ DWORD Position(MCIDEVICEID id) {
   return DWORD(status.dwReturn);
 }
 
-TEST(WaveOutput, AWaveFilePlaysInRealTimeAndItsEndIsNotified) {
-  TWaveDir dir;
-  const std::string file = dir.Write("sound/tone.wav", WaveBytes(500));
-  if (waveOutGetNumDevs() == 0) {
-    // No wave output: nothing opens, and nothing is said.
-    EXPECT_EQ(OpenWave(file), 0u);
+// Without wave output nothing opens and nothing is said: the test is skipped, except under CI, which runs a
+// sound server.
+class WaveOutput : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (waveOutGetNumDevs() != 0) return;
+    EXPECT_EQ(OpenWave(dir.Write("sound/none.wav", WaveBytes(100))), 0u);
     if (UnderCi()) FAIL() << "CI runs a sound server, but there is no audio output";
     GTEST_SKIP() << "no sound server: wave output is not available";
   }
+  // A wave file of `ms` milliseconds, opened; the plays notify the owner.
+  MCIDEVICEID Open(const std::string& name, int ms) {
+    file = dir.Write(name, WaveBytes(ms));
+    play.dwCallback = owner.window.GetHandle();
+    return OpenWave(file);
+  }
+  TWaveDir dir;
+  std::string file;
   Owner owner;
-  const MCIDEVICEID id = OpenWave(file);
+  MCI_PLAY_PARMS play;
+};
+
+TEST_F(WaveOutput, AWaveFilePlaysInRealTimeAndItsEndIsNotified) {
+  const MCIDEVICEID id = Open("sound/tone.wav", 500);
   ASSERT_NE(id, 0u);
 
-  MCI_PLAY_PARMS play;
-  play.dwCallback = owner.window.GetHandle();
   const auto start = Clock::now();
   ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY, &play), 0u);
   owner.RunUntilNotified(250);
@@ -114,18 +125,9 @@ TEST(WaveOutput, AWaveFilePlaysInRealTimeAndItsEndIsNotified) {
 
 // A stop while the sound plays fades it out on the output instead of cutting it: the call returns at
 // once, the play is aborted, and the device plays again at once.
-TEST(WaveOutput, AStopWhileTheSoundPlaysReturnsAtOnceAndTheDevicePlaysAgain) {
-  TWaveDir dir;
-  const std::string file = dir.Write("sound/long.wav", WaveBytes(3000));
-  if (waveOutGetNumDevs() == 0) {
-    if (UnderCi()) FAIL() << "CI runs a sound server, but there is no audio output";
-    GTEST_SKIP() << "no sound server: wave output is not available";
-  }
-  Owner owner;
-  const MCIDEVICEID id = OpenWave(file);
+TEST_F(WaveOutput, AStopWhileTheSoundPlaysReturnsAtOnceAndTheDevicePlaysAgain) {
+  const MCIDEVICEID id = Open("sound/long.wav", 3000);
   ASSERT_NE(id, 0u);
-  MCI_PLAY_PARMS play;
-  play.dwCallback = owner.window.GetHandle();
   ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY, &play), 0u);
   owner.RunUntilNotified(300);
   const auto stopStart = Clock::now();

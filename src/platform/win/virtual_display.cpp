@@ -51,6 +51,14 @@ void QueueMouse(TInputEvent::Kind kind, TPoint screen, TMouseButton button) {
   QueueInput(e);
 }
 
+void QueueKeyInput(TInputEvent::Kind kind, WPARAM virtualKey, WPARAM modifiers) {
+  TInputEvent e;
+  e.kind = kind;
+  e.key = virtualKey;
+  e.keyState = modifiers;
+  QueueInput(e);
+}
+
 } // namespace
 
 TVirtualDisplay::TVirtualDisplay(int screenWidth, int screenHeight) {
@@ -118,29 +126,17 @@ void TVirtualDisplay::QueueClick(TPoint screen, TMouseButton button) {
 }
 
 void TVirtualDisplay::QueueKey(WPARAM virtualKey) {
-  for (const TInputEvent::Kind kind : {TInputEvent::KeyDown, TInputEvent::KeyUp}) {
-    TInputEvent e;
-    e.kind = kind;
-    e.key = virtualKey;
-    QueueInput(e);
-  }
+  QueueKeyInput(TInputEvent::KeyDown, virtualKey, 0);
+  QueueKeyInput(TInputEvent::KeyUp, virtualKey, 0);
 }
 
 void TVirtualDisplay::KeyDown(WPARAM virtualKey, WPARAM modifiers) {
-  TInputEvent e;
-  e.kind = TInputEvent::KeyDown;
-  e.key = virtualKey;
-  e.keyState = modifiers;
-  QueueInput(e);
+  QueueKeyInput(TInputEvent::KeyDown, virtualKey, modifiers);
   Pump();
 }
 
 void TVirtualDisplay::KeyUp(WPARAM virtualKey, WPARAM modifiers) {
-  TInputEvent e;
-  e.kind = TInputEvent::KeyUp;
-  e.key = virtualKey;
-  e.keyState = modifiers;
-  QueueInput(e);
+  QueueKeyInput(TInputEvent::KeyUp, virtualKey, modifiers);
   Pump();
 }
 
