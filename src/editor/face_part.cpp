@@ -50,10 +50,6 @@ LRESULT TFacePart::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   case WM_VSCROLL:
     OnVScroll(wParam, lParam);
     return 0;
-  case WM_MOUSEWHEEL: // a row a notch, as the scroll bar's arrows
-    for (int notches = WheelNotches(wParam); notches != 0; notches += notches > 0 ? -1 : 1)
-      OnVScroll(notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-    return 0;
   case WM_LBUTTONDBLCLK:
     OnLButtonDblClk(MAKEPOINT(lParam));
     return 0;

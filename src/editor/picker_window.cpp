@@ -15,12 +15,18 @@ TPickerWindow::TPickerWindow(TWindow* parent, const TPalette& palette, std::stri
 }
 
 LRESULT TPickerWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_SIZE) {
+  switch (msg) {
+  case WM_SIZE:
     TWindow::WindowProc(msg, wParam, lParam);
     Invalidate(false);
     return 0;
+  case WM_MOUSEWHEEL: // a row a notch, as the scroll bar's arrows
+    for (int notches = WheelNotches(wParam); notches != 0; notches += notches > 0 ? -1 : 1)
+      SendMessage(WM_VSCROLL, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+    return 0;
+  default:
+    return TWindow::WindowProc(msg, wParam, lParam);
   }
-  return TWindow::WindowProc(msg, wParam, lParam);
 }
 
 void TPickerWindow::Paint(TDC& dc, bool, const TRect&) {

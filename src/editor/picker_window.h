@@ -14,6 +14,7 @@ public:
   static constexpr int WindowWidth = 297;
   static constexpr int WindowHeight = 250;
 
+  // A wheel notch comes as a WM_VSCROLL of a row up or down, as from the scroll bar's arrows.
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Blits the page image at the page origin; the rest of the window keeps the white it was erased with.
   void Paint(TDC& dc, bool erase, const TRect& rect) override;
