@@ -148,11 +148,7 @@ LRESULT THelp::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     return TWindow::WindowProc(msg, wParam, lParam);
   case WM_PALETTECHANGED:
-    if (HWND(wParam) != GetHandle()) {
-      RealizeWindowPalette(GetHandle(), palette_);
-      Invalidate(false);
-      SendToChildren(msg, wParam, lParam);
-    }
+    PaletteChanged(HWND(wParam), palette_);
     return 0;
   case WM_KEYDOWN:
     // Escape is the close button; the other keys are the frame's, as if its window had the focus.

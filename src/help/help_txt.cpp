@@ -383,11 +383,7 @@ LRESULT THelpTxt::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   case WM_LBUTTONUP:
     return 0;
   case WM_PALETTECHANGED:
-    if (HWND(wParam) != GetHandle()) {
-      RealizeWindowPalette(GetHandle(), palette_);
-      Invalidate(false);
-      SendToChildren(msg, wParam, lParam);
-    }
+    PaletteChanged(HWND(wParam), palette_);
     return 0;
   case WM_VSCROLL:
     OnVScroll(wParam, LOWORD(lParam));

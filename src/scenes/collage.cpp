@@ -115,11 +115,7 @@ LRESULT TCollage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   case WM_ERASEBKGND:
     return 1;
   case WM_PALETTECHANGED:
-    if (HWND(wParam) != GetHandle()) {
-      RealizeWindowPalette(GetHandle(), palette_);
-      Invalidate(false);
-      SendToChildren(msg, wParam, lParam);
-    }
+    PaletteChanged(HWND(wParam), palette_);
     return 0;
   case WM_ACTIVATEAPP:
     if (animator_) animator_->EnableTimer(wParam != 0);

@@ -232,6 +232,12 @@ void TWindow::SendToChildren(UINT msg, WPARAM wParam, LPARAM lParam) {
   for (TWindow* child : std::vector<TWindow*>(data_->childObjects))
     if (child->GetHandle() != 0) child->SendMessage(msg, wParam, lParam);
 }
+void TWindow::PaletteChanged(HWND realiser, const TPalette& palette) {
+  if (realiser == GetHandle()) return;
+  RealizeWindowPalette(GetHandle(), palette);
+  Invalidate(false);
+  SendToChildren(WM_PALETTECHANGED, WPARAM(realiser), 0);
+}
 const std::string& TWindow::Title() const { return data_->title; }
 const TBitmap& TWindow::Surface() const { return data_->surface; }
 

@@ -356,6 +356,9 @@ public:
   // Sends the message to each child that has a window, over a copy of the list, so that a child may come
   // or go meanwhile.
   void SendToChildren(UINT msg, WPARAM wParam, LPARAM lParam);
+  // WM_PALETTECHANGED for a window whose children show its palette: unless the window itself realised the
+  // palette (`realiser`), it realises `palette` again, repaints and passes the message on to its children.
+  void PaletteChanged(HWND realiser, const TPalette& palette);
   const std::string& Title() const;
 
   // The message map: handles one message. TWindow's version is the default processing.
