@@ -113,16 +113,6 @@ public:
     case LOGPIXELSX:
     case LOGPIXELSY:
       return resolution_;
-    case BITSPIXEL:
-      return 24;
-    case PLANES:
-      return 1;
-    case NUMCOLORS:
-      return -1;
-    case RASTERCAPS: {
-      constexpr int RC_DIBTODEV = 0x0200, RC_STRETCHDIB = 0x2000;
-      return RC_DIBTODEV | RC_STRETCHDIB;
-    }
     default:
       return 0;
     }
@@ -287,9 +277,21 @@ TPrintDC::~TPrintDC() {
   if (job_ == TJob::Started) device_->Abandon();
 }
 
+// Every printer takes 24-bit pictures and stretches DIBs itself; the page and its resolution are the device's.
 int TPrintDC::GetDeviceCaps(int index) const {
-  if (index == RASTERCAPS && device_->BandHeight() > 0) return device_->Caps(index) | RC_BANDING;
-  return device_->Caps(index);
+  constexpr int RC_DIBTODEV = 0x0200, RC_STRETCHDIB = 0x2000;
+  switch (index) {
+  case BITSPIXEL:
+    return 24;
+  case PLANES:
+    return 1;
+  case NUMCOLORS:
+    return -1;
+  case RASTERCAPS:
+    return RC_DIBTODEV | RC_STRETCHDIB | (device_->BandHeight() > 0 ? RC_BANDING : 0);
+  default:
+    return device_->Caps(index);
+  }
 }
 
 int TPrintDC::Escaped(int escape, int result) const {

@@ -72,6 +72,7 @@ struct TPrintedDocument {
 class TPrinterDevice {
 public:
   virtual ~TPrinterDevice() = default;
+  // The page's size (HORZRES, VERTRES) and resolution (LOGPIXELSX, LOGPIXELSY); 0 for any other index.
   virtual int Caps(int index) const = 0;
   // The height of the bands of NEXTBAND; 0: the device does not band.
   virtual int BandHeight() const { return 0; }

@@ -24,14 +24,6 @@ public:
       return s.dpiX;
     case LOGPIXELSY:
       return s.dpiY;
-    case BITSPIXEL:
-      return 24;
-    case PLANES:
-      return 1;
-    case NUMCOLORS:
-      return -1;
-    case RASTERCAPS:
-      return 0x0200 | 0x2000; // RC_DIBTODEV | RC_STRETCHDIB
     default:
       return 0;
     }
