@@ -176,14 +176,11 @@ bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& o
       return false;
   }
 
-  const auto palette = KitPalette();
-  const std::vector<BYTE> archive =
-      BuildImageArchive({palette.begin(), palette.end()}, members, true, ImplodeLiterals::Binary, 4096);
-  if (archive.empty()) {
-    error = "the image archive could not be built";
-    return false;
-  }
-  if (!WriteFile(out / "lkt.img", archive, error)) return false;
+  // The archive, the longest step left, is compressed while the other files are made and written.
+  auto archive = std::async(std::launch::async, [&members] {
+    const auto palette = KitPalette();
+    return BuildImageArchive({palette.begin(), palette.end()}, members, true, ImplodeLiterals::Binary, 4096);
+  });
 
   if (!CopyFontFile(LIKOTON_FONT_REGULAR, out / KitFontRegularName, error) ||
       !CopyFontFile(LIKOTON_FONT_BOLD, out / KitFontBoldName, error) ||
@@ -204,6 +201,13 @@ bool WriteKitFiles(const std::filesystem::path& out, const KitGenerateOptions& o
   };
   if (!WriteLanguageFiles(out, sceneScripts, error) || !WriteLanguageFiles(out, helpScreen, error)) return false;
   if (!WriteFile(out / KitIconFileName, icon, error)) return false;
+
+  const std::vector<BYTE> archiveBytes = archive.get();
+  if (archiveBytes.empty()) {
+    error = "the image archive could not be built";
+    return false;
+  }
+  if (!WriteFile(out / "lkt.img", archiveBytes, error)) return false;
 
   if (options.loose) {
     for (const TArchiveMember& member : members) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program figures of a build: the time from start to the first painted frame and the peak memory once
 # every category has been opened, each beside a minimal Qt program's, the CPU that the menu scene takes
-# while it idles at scales 1, 2 and 4 with its animations running, and the peak memory of likoton-kit print
-# of 1 and of 2000 portraits into a PDF. Usage: bench/program/measure.sh [BUILD_DIR]   (default: build)
+# while it idles at scales 1, 2 and 4 with its animations running, the peak memory of likoton-kit print
+# of 1 and of 2000 portraits into a PDF, and the wall and CPU time of likoton-kit generate. Usage: bench/program/measure.sh [BUILD_DIR]   (default: build)
 # The first two run the program's replay mode, the print figures the kit tool; the CPU runs the real
 # program on a private Xvfb.
 set -euo pipefail
@@ -78,6 +78,17 @@ for count in 1 2000; do
   awk -v n="$count" '{ printf "peak memory of likoton-kit print of %d portrait(s): %.1f MB\n", n, $1 / 1024 }' \
     "$work/memory"
 done
+
+# 3b. likoton-kit generate: wall and CPU seconds of a whole kit, medians of 5 runs, with the load average
+# beside them (the wall time depends on the cores the machine has free, the CPU time much less).
+for _ in 1 2 3 4 5; do
+  rm -rf "$work/kit"
+  /usr/bin/time -f "%e %U %S" -o "$work/time" "$build/bin/likoton-kit" generate --out "$work/kit" >/dev/null 2>&1
+  cat "$work/time"
+done >"$work/generates"
+generate_wall=$(awk '{ print $1 }' "$work/generates" | median)
+generate_cpu=$(awk '{ print $2 + $3 }' "$work/generates" | median)
+echo "likoton-kit generate: $generate_wall s wall, $generate_cpu s CPU (medians of 5 runs; $(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg))"
 
 # 4. CPU of the idle menu scene over 10 s at scales 1, 2 and 4: the real program on a private Xvfb with
 # a 3840 x 2160 screen, the intro clicked away.
