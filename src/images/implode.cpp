@@ -265,7 +265,8 @@ template <unsigned DictionaryBits> constexpr auto CopyDistanceTable = MakeCopyDi
 
 // ---- Decoder --------------------------------------------------------------------------------------
 
-std::uint64_t ByteSwap(std::uint64_t v) {
+// Only big-endian builds use it.
+[[maybe_unused]] std::uint64_t ByteSwap(std::uint64_t v) {
   std::uint64_t r = 0;
   for (int i = 0; i < 8; ++i)
     r = r << 8 | ((v >> (8 * i)) & 0xFF);
