@@ -55,6 +55,7 @@ std::string FileFilter(std::span<const TFileType> types) {
 bool RunDialog(TBitBltWindow& canvas, std::string& hdPath, TOpenSaveData& data, bool save) {
   canvas.HideResizeFrame();
   data.Filter = save ? FileFilter(kSaveFileTypes) : FileFilter(kOpenFileTypes);
+  data.ReadOnlyText = ProgramString(ReadOnlyFileStringId);
   data.FileName = "*.por";
   data.InitialDir = DialogStartDirectory(hdPath);
   const HWND owner = GetParent(canvas.GetHandle());

@@ -15,3 +15,4 @@ inline constexpr std::uint16_t NotAPortraitStringId = 207;   // a file named on 
 inline constexpr std::uint16_t PortraitFilesStringId = 208;  // the file dialogs' file types: portrait files,
 inline constexpr std::uint16_t BitmapFilesStringId = 209;    // bitmap files
 inline constexpr std::uint16_t PngFilesStringId = 210;       // and PNG files
+inline constexpr std::uint16_t ReadOnlyFileStringId = 211;   // a read-only file refused by a file dialog

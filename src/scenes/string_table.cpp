@@ -47,6 +47,7 @@ constexpr TStringResource kRussian[] = {
     {PortraitFilesStringId, "Файлы портретов"},
     {BitmapFilesStringId, "Точечные рисунки"},
     {PngFilesStringId, "Рисунки PNG"},
+    {ReadOnlyFileStringId, "Этот файл только для чтения. Выберите другое имя."},
     // Text labels: the frame's title, the button captions, the help screen's title.
     {500, "55, 9, 586, 26, -18,1,0,15,15,199, Л И К О Т О Н#Baltica"},
     {501, "0, 0, 0, 0, 17,1,0,67,67,-1,Помощь#Baltica"},
@@ -98,6 +99,7 @@ constexpr TStringResource kEnglish[] = {
     {PortraitFilesStringId, "Portrait Files"},
     {BitmapFilesStringId, "Bitmap Files"},
     {PngFilesStringId, "PNG Files"},
+    {ReadOnlyFileStringId, "This file is read-only. Use a different name."},
     {500, "55, 9, 586, 26, -18,1,0,15,15,199, L I K O T O N#Baltica"},
     {501, "0, 0, 0, 0, 17,1,0,67,67,-1,Help#Baltica"},
     {504, "0, 0, 0, 0, 17,1,0,67,67,-1,Exit#Baltica"},

@@ -7,7 +7,9 @@
 #include "help/help.h"
 #include "images/bmpfile.h"
 #include "messages/messages.h"
+#include "messages/string_ids.h"
 #include "platform/sys/files.h"
+#include "platform/sys/strings.h"
 #include "platform/sys/virtual_printer.h"
 #include "platform/win/virtual_display.h"
 #include "scenes/button.h"
@@ -461,7 +463,9 @@ TEST_F(TFrameTest, ASaveOverAReadOnlyPortraitFileIsRefused) {
   display.Pump();
   ASSERT_EQ(display.DialogRequests().size(), asked + 2);
   EXPECT_NE(display.DialogRequests()[asked + 1].text.find("locked.por"), std::string::npos);
-  EXPECT_NE(display.DialogRequests()[asked + 1].text.find("read-only"), std::string::npos);
+  char why[100] = {};
+  LoadString(ProgramModule, ReadOnlyFileStringId, why, int(sizeof why));
+  EXPECT_NE(display.DialogRequests()[asked + 1].text.find(std::string("\n") + why), std::string::npos);
   std::ifstream in(locked);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
   EXPECT_TRUE(PortraitModified);

@@ -151,8 +151,8 @@ QStringList NameFilters(const std::string& filter) {
 }
 
 // The refusal of a read-only file, code page 1251: the file's name (native bytes), then why.
-std::string ReadOnlyWarning(const std::string& fileName) {
-  return Utf8ToCp1251(fileName) + "\nThis file is read-only. Use a different name.";
+std::string ReadOnlyWarning(const std::string& fileName, const TOpenSaveData& data) {
+  return Utf8ToCp1251(fileName) + "\n" + data.ReadOnlyText;
 }
 
 std::string WithDefaultExtension(std::string path, const std::string& defaultExtension) {
@@ -186,7 +186,8 @@ bool RunFileDialog(bool save, TOpenSaveData& data) {
     const QString chosen = dialog.selectedFiles().front();
     const QFileInfo info(chosen);
     if ((data.Flags & OFN_NOREADONLYRETURN) && IsReadOnlyFile(chosen.toStdString())) {
-      QMessageBox::warning(&dialog, dialog.windowTitle(), FromCp1251(ReadOnlyWarning(info.fileName().toStdString())));
+      QMessageBox::warning(&dialog, dialog.windowTitle(),
+                           FromCp1251(ReadOnlyWarning(info.fileName().toStdString(), data)));
       continue;
     }
     data.FileName = WithDefaultExtension(chosen.toStdString(), data.DefExt);
@@ -215,7 +216,7 @@ bool FileDialog(HWND owner, TOpenSaveData& data, bool save) {
         const std::string chosen = WithDefaultExtension(*answer, data.DefExt);
         // The refusal is a message box of its own, and the dialog takes the next answer, as the real one asks again.
         if ((data.Flags & OFN_NOREADONLYRETURN) && IsReadOnlyFile(chosen)) {
-          MessageBox(owner, ReadOnlyWarning(std::filesystem::path(chosen).filename().string()),
+          MessageBox(owner, ReadOnlyWarning(std::filesystem::path(chosen).filename().string(), data),
                      Utf16ToCp1251(FileDialogTitle(save).toStdU16String()), MB_OK | MB_ICONEXCLAMATION);
           continue;
         }

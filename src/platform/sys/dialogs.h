@@ -45,6 +45,8 @@ struct TOpenSaveData {
   std::string FileName;   // in: the initial name (a pattern such as "*.por" only sets the filter); out: the full path
   std::string DefExt;     // added to a name typed without extension ("por")
   std::string InitialDir; // where the dialog starts; empty: the current directory
+  // Why a read-only file is refused (OFN_NOREADONLYRETURN), code page 1251, in the program's language.
+  std::string ReadOnlyText = "This file is read-only. Use a different name.";
 };
 
 // Run the dialog; true on OK with FileName set to the chosen file's full path (native file-system
