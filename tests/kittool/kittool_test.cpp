@@ -3,6 +3,7 @@
 #include "images/imgarc.h"
 #include "images/le.h"
 #include "platform/sys/files.h"
+#include "processes.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -20,19 +21,10 @@
 
 namespace {
 
-struct TRun {
-  int code = -1;
-  std::string out, err;
-};
-
 // `waitMs` is long for the commands that make a whole kit or run the program, which take minutes under the
 // sanitizers.
-TRun Kit(const QStringList& args, int waitMs = 60000) {
-  QProcess process;
-  process.start(LIKOTON_KIT_TOOL, args);
-  process.waitForFinished(waitMs);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+TProcessRun Kit(const QStringList& args, int waitMs = 60000) {
+  return RunProcess(QStringLiteral(LIKOTON_KIT_TOOL), args, QProcessEnvironment::systemEnvironment(), waitMs);
 }
 
 std::vector<RGBQUAD> Palette() {
@@ -87,9 +79,9 @@ protected:
 };
 
 TEST_F(KitToolTest, PackListAndExtract) {
-  const TRun pack =
+  const TProcessRun pack =
       Kit({"archive", "pack", "-o", Q("lkt.img"), "--palette", Q("palette.bmp"), Q("v01001.bmp"), Q("V00010.bmp")});
-  ASSERT_EQ(pack.code, 0) << pack.err;
+  ASSERT_EQ(pack.exitCode, 0) << pack.err;
 
   ImgArc archive(Path("lkt.img"));
   ASSERT_EQ(archive.MemberCount(), 2);
@@ -98,14 +90,14 @@ TEST_F(KitToolTest, PackListAndExtract) {
   EXPECT_EQ(archive.Name(1), "V00010.BMP");
   EXPECT_EQ(archive.ColorTable(), Palette());
 
-  const TRun list = Kit({"archive", "list", Q("lkt.img")});
-  ASSERT_EQ(list.code, 0) << list.err;
+  const TProcessRun list = Kit({"archive", "list", Q("lkt.img")});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
   EXPECT_NE(list.out.find("V01001.BMP"), std::string::npos);
   EXPECT_NE(list.out.find("V00010.BMP"), std::string::npos);
   EXPECT_NE(list.out.find("     6       4    8"), std::string::npos) << list.out;
 
-  const TRun extract = Kit({"archive", "extract", Q("lkt.img"), "-o", Q("out")});
-  ASSERT_EQ(extract.code, 0) << extract.err;
+  const TProcessRun extract = Kit({"archive", "extract", Q("lkt.img"), "-o", Q("out")});
+  ASSERT_EQ(extract.exitCode, 0) << extract.err;
   const auto first = ReadBmp8(Path("out/V01001.BMP"));
   const auto second = ReadBmp8(Path("out/V00010.BMP"));
   ASSERT_TRUE(first && second);
@@ -116,16 +108,16 @@ TEST_F(KitToolTest, PackListAndExtract) {
 }
 
 TEST_F(KitToolTest, ExtractNamedMembersFoundAsTheProgramFindsThem) {
-  ASSERT_EQ(
-      Kit({"archive", "pack", "-o", Q("a.img"), "--palette", Q("palette.bmp"), Q("v01001.bmp"), Q("V00010.bmp")}).code,
-      0);
-  const TRun extract = Kit({"archive", "extract", Q("a.img"), "-o", Q("named"), "PART00\\v00010.BMP"});
-  ASSERT_EQ(extract.code, 0) << extract.err;
+  ASSERT_EQ(Kit({"archive", "pack", "-o", Q("a.img"), "--palette", Q("palette.bmp"), Q("v01001.bmp"), Q("V00010.bmp")})
+                .exitCode,
+            0);
+  const TProcessRun extract = Kit({"archive", "extract", Q("a.img"), "-o", Q("named"), "PART00\\v00010.BMP"});
+  ASSERT_EQ(extract.exitCode, 0) << extract.err;
   EXPECT_TRUE(Exists("named/V00010.BMP"));
   EXPECT_FALSE(Exists("named/V01001.BMP"));
 
-  const TRun missing = Kit({"archive", "extract", Q("a.img"), "-o", Q("none"), "v01001.bmp", "v09009.bmp"});
-  EXPECT_NE(missing.code, 0);
+  const TProcessRun missing = Kit({"archive", "extract", Q("a.img"), "-o", Q("none"), "v01001.bmp", "v09009.bmp"});
+  EXPECT_NE(missing.exitCode, 0);
   EXPECT_NE(missing.err.find("v09009.bmp"), std::string::npos);
   EXPECT_FALSE(Exists("none/V01001.BMP"));
 }
@@ -140,12 +132,12 @@ TEST_F(KitToolTest, ExtractWritesNothingWhenAMemberCannotBeDecoded) {
   bytes[second + 14 + 21] = bytes[second + 14 + 22] = bytes[second + 14 + 23] = 0;
   ASSERT_TRUE(WriteFileAtomically(Path("bad.img"), bytes));
 
-  const TRun all = Kit({"archive", "extract", Q("bad.img"), "-o", Q("out")});
-  EXPECT_NE(all.code, 0);
+  const TProcessRun all = Kit({"archive", "extract", Q("bad.img"), "-o", Q("out")});
+  EXPECT_NE(all.exitCode, 0);
   EXPECT_NE(all.err.find("V01002.BMP"), std::string::npos) << all.err;
   EXPECT_FALSE(Exists("out"));
-  const TRun named = Kit({"archive", "extract", Q("bad.img"), "-o", Q("out"), "v01001.bmp", "v01002.bmp"});
-  EXPECT_NE(named.code, 0);
+  const TProcessRun named = Kit({"archive", "extract", Q("bad.img"), "-o", Q("out"), "v01001.bmp", "v01002.bmp"});
+  EXPECT_NE(named.exitCode, 0);
   EXPECT_FALSE(Exists("out"));
 }
 
@@ -154,8 +146,8 @@ TEST_F(KitToolTest, ExtractKeepsTheFirstOfTwoMembersOfOneName) {
       Palette(), {{"V01001.BMP", Picture(6, 4, 3)}, {"V01001.BMP", Picture(5, 3, 7)}, {"V01002.BMP", Picture(2, 2, 1)}},
       true, ImplodeLiterals::Binary, 4096);
   ASSERT_TRUE(WriteFileAtomically(Path("twice.img"), bytes));
-  const TRun run = Kit({"archive", "extract", Q("twice.img"), "-o", Q("out")});
-  ASSERT_EQ(run.code, 0) << run.err;
+  const TProcessRun run = Kit({"archive", "extract", Q("twice.img"), "-o", Q("out")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("member 1"), std::string::npos) << run.err;
   const auto first = ReadBmp8(Path("out/V01001.BMP"));
   ASSERT_TRUE(first);
@@ -173,8 +165,8 @@ TEST_F(KitToolTest, PackOptionsChooseTheStorage) {
   for (const Case& c : cases) {
     QStringList args = {"archive", "pack", "-o", Q("o.img"), "--palette", Q("palette.bmp")};
     args << c.options << Q("v01001.bmp");
-    const TRun run = Kit(args);
-    ASSERT_EQ(run.code, 0) << run.err;
+    const TProcessRun run = Kit(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     ImgArc archive(Path("o.img"));
     EXPECT_EQ(archive.Compressed(), c.compressed);
     const auto block = archive.LoadMemberBlock(0);
@@ -205,8 +197,8 @@ TEST_F(KitToolTest, BadInputFailsWithoutWritingOutput) {
       {"archive", "unpack"},
   };
   for (const QStringList& args : cases) {
-    const TRun run = Kit(args);
-    EXPECT_NE(run.code, 0) << args.join(' ').toStdString();
+    const TProcessRun run = Kit(args);
+    EXPECT_NE(run.exitCode, 0) << args.join(' ').toStdString();
     EXPECT_FALSE(run.err.empty()) << args.join(' ').toStdString();
   }
   EXPECT_FALSE(Exists("bad.img"));
@@ -215,8 +207,8 @@ TEST_F(KitToolTest, BadInputFailsWithoutWritingOutput) {
 }
 
 TEST_F(KitToolTest, BmpInfoDescribesTheFile) {
-  const TRun run = Kit({"bmp", "info", Q("v01001.bmp")});
-  ASSERT_EQ(run.code, 0) << run.err;
+  const TProcessRun run = Kit({"bmp", "info", Q("v01001.bmp")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* line : {"Windows (40 bytes)", "6 x 4 (bottom-up)", "8 bits per pixel", "colours:       256",
                            "image size:    32 bytes", "BI_RGB", "pixels at offset 1078"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
@@ -226,8 +218,8 @@ TEST_F(KitToolTest, BmpInfoGivesTheHeightOfTheMostNegativeTopDownHeader) {
   TDibBlock block = BlockFromDib8(Picture(2, 2, 1));
   block.header.biHeight = std::numeric_limits<LONG>::min();
   ASSERT_TRUE(WriteFileAtomically(Path("tall.bmp"), EncodeBmpFile(block)));
-  const TRun run = Kit({"bmp", "info", Q("tall.bmp")});
-  ASSERT_EQ(run.code, 0) << run.err;
+  const TProcessRun run = Kit({"bmp", "info", Q("tall.bmp")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("2 x 2147483648 (top-down)"), std::string::npos) << run.out;
 }
 
@@ -248,16 +240,16 @@ TEST_F(KitToolTest, ConvertThroughAFilledSlot) {
   input.pixels = {0, 1, 2, 3};
   ASSERT_TRUE(WriteBmpFile(Path("in.bmp"), input));
 
-  const TRun toBmp = Kit({"bmp", "convert", Q("in.bmp"), "--palette", Q("ref.bmp"), "-o", Q("out.bmp")});
-  ASSERT_EQ(toBmp.code, 0) << toBmp.err;
+  const TProcessRun toBmp = Kit({"bmp", "convert", Q("in.bmp"), "--palette", Q("ref.bmp"), "-o", Q("out.bmp")});
+  ASSERT_EQ(toBmp.exitCode, 0) << toBmp.err;
   const auto converted = ReadBmp8(Path("out.bmp"));
   ASSERT_TRUE(converted);
   ASSERT_EQ(converted->width, 4);
   for (std::size_t i = 0; i < 4; ++i)
     EXPECT_TRUE(SameRgb(converted->colors[converted->pixels[i]], reference.colors[i])) << i;
 
-  const TRun toPng = Kit({"bmp", "convert", Q("in.bmp"), "-o", Q("out.png")});
-  ASSERT_EQ(toPng.code, 0) << toPng.err;
+  const TProcessRun toPng = Kit({"bmp", "convert", Q("in.bmp"), "-o", Q("out.png")});
+  ASSERT_EQ(toPng.exitCode, 0) << toPng.err;
   const QImage png(Q("out.png"));
   ASSERT_FALSE(png.isNull());
   ASSERT_EQ(png.width(), 4);
@@ -297,9 +289,7 @@ QRgb PaletteColor(int index) {
 // Runs ImageMagick's converter; false when it is missing or fails.
 bool Magick(const QStringList& args) {
   if (std::string(LIKOTON_IMAGEMAGICK).empty()) return false;
-  QProcess process;
-  process.start(LIKOTON_IMAGEMAGICK, args);
-  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  return RunProcess(QStringLiteral(LIKOTON_IMAGEMAGICK), args).exitCode == 0;
 }
 
 void SetU32(std::vector<BYTE>& bytes, std::size_t offset, std::uint32_t value) {
@@ -345,11 +335,11 @@ TEST_F(KitToolTest, PackTakesPngAndNewerBitmapFilesMappedToThePalette) {
   ASSERT_TRUE(Magick({Q("clear.png"), Q("v02004.bmp")}));
   // The program's own reader still refuses the newer headers.
   EXPECT_FALSE(ReadBmpToBlock(Path("v02002.bmp")).has_value());
-  EXPECT_NE(Kit({"bmp", "convert", Q("v02002.bmp"), "-o", Q("refused.png")}).code, 0);
+  EXPECT_NE(Kit({"bmp", "convert", Q("v02002.bmp"), "-o", Q("refused.png")}).exitCode, 0);
 
-  const TRun pack = Kit({"archive", "pack", "-o", Q("new.img"), "--palette", Q("palette.bmp"), Q("v02001.png"),
-                         Q("v02002.bmp"), Q("v02003.bmp"), Q("v02004.bmp")});
-  ASSERT_EQ(pack.code, 0) << pack.err;
+  const TProcessRun pack = Kit({"archive", "pack", "-o", Q("new.img"), "--palette", Q("palette.bmp"), Q("v02001.png"),
+                                Q("v02002.bmp"), Q("v02003.bmp"), Q("v02004.bmp")});
+  ASSERT_EQ(pack.exitCode, 0) << pack.err;
   ImgArc archive(Path("new.img"));
   ASSERT_EQ(archive.MemberCount(), 4);
   EXPECT_EQ(archive.Name(0), "V02001.BMP");
@@ -378,8 +368,8 @@ TEST_F(KitToolTest, PackRefusesAPictureWithMoreColoursThanThePalette) {
   for (int x = 0; x < 5; ++x)
     five.setPixel(x, 0, qRgb(x * 50, 0, 0));
   ASSERT_TRUE(five.save(Q("v03001.png"), "PNG"));
-  const TRun run = Kit({"archive", "pack", "-o", Q("five.img"), "--palette", Q("four.bmp"), Q("v03001.png")});
-  EXPECT_NE(run.code, 0);
+  const TProcessRun run = Kit({"archive", "pack", "-o", Q("five.img"), "--palette", Q("four.bmp"), Q("v03001.png")});
+  EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.err.find("more colours than the 4 of the palette"), std::string::npos) << run.err;
   EXPECT_FALSE(Exists("five.img"));
 }
@@ -409,8 +399,8 @@ TEST_F(KitToolTest, SpecialFilesAsInputsAreRefusedAtOnce) {
   };
   for (const QStringList& args : runs) {
     SCOPED_TRACE(args.join(' ').toStdString());
-    const TRun run = Kit(args);
-    EXPECT_EQ(run.code, 2);
+    const TProcessRun run = Kit(args);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
   }
   EXPECT_FALSE(Exists("out"));
@@ -477,8 +467,8 @@ TEST_F(KitToolTest, ExtractRefusesHostileArchivesWithoutWriting) {
     auto bytes = good;
     c.damage(bytes);
     ASSERT_TRUE(WriteFileAtomically(Path("hostile.img"), bytes));
-    const TRun run = Kit(QStringList{"archive", "extract", Q("hostile.img"), "-o", Q("made/out")} + c.options);
-    EXPECT_EQ(run.code, 2);
+    const TProcessRun run = Kit(QStringList{"archive", "extract", Q("hostile.img"), "-o", Q("made/out")} + c.options);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(Exists("made"));
   }
@@ -489,8 +479,8 @@ TEST_F(KitToolTest, ListShowsControlCharactersInNamesEscaped) {
   bytes[NameOffset(bytes, 0) + 1] = '\n';
   bytes[NameOffset(bytes, 0) + 2] = 0x7F;
   ASSERT_TRUE(WriteFileAtomically(Path("names.img"), bytes));
-  const TRun run = Kit({"archive", "list", Q("names.img")});
-  ASSERT_EQ(run.code, 0) << run.err;
+  const TProcessRun run = Kit({"archive", "list", Q("names.img")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("V\\x0A\\x7F001.BMP"), std::string::npos) << run.out;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
 }
@@ -507,8 +497,8 @@ TEST_F(KitToolTest, AFailedExtractLeavesNoDirectoryItMade) {
     members.push_back({"V0100" + std::to_string(i) + ".BMP", Picture(100, 100, i + 2)});
   ASSERT_TRUE(
       WriteFileAtomically(Path("big.img"), BuildImageArchive(Palette(), members, true, ImplodeLiterals::Binary, 4096)));
-  const TRun run = Kit({"archive", "extract", Q("big.img"), "-o", Q("disk/new/out")});
-  EXPECT_EQ(run.code, 2);
+  const TProcessRun run = Kit({"archive", "extract", Q("big.img"), "-o", Q("disk/new/out")});
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
   EXPECT_FALSE(Exists("disk/new"));
   EXPECT_TRUE(Exists("disk/kept.bmp"));
@@ -529,8 +519,8 @@ int TemporaryEntries(const std::string& directory) {
 TEST_F(KitToolTest, GenerateReplacesTheKitOnlyWhenComplete) {
   ASSERT_TRUE(std::filesystem::create_directories(Path("data/old")));
   ASSERT_TRUE(WriteFileAtomically(Path("data/keep.txt"), std::vector<BYTE>{'x'}));
-  const TRun refused = Kit({"generate", "--out", Q("data")});
-  EXPECT_EQ(refused.code, 2);
+  const TProcessRun refused = Kit({"generate", "--out", Q("data")});
+  EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find("not a kit"), std::string::npos) << refused.err;
   EXPECT_TRUE(Exists("data/keep.txt"));
   EXPECT_TRUE(Exists("data/old"));
@@ -538,15 +528,15 @@ TEST_F(KitToolTest, GenerateReplacesTheKitOnlyWhenComplete) {
   ASSERT_TRUE(std::filesystem::create_directories(Path("kit/old")));
   ASSERT_TRUE(WriteFileAtomically(Path("kit/lkt.img"), std::vector<BYTE>{'x'}));
   ASSERT_TRUE(WriteFileAtomically(Path("kit/stray.txt"), std::vector<BYTE>{'x'}));
-  const TRun run = Kit({"generate", "--out", Q("kit"), "--threads", "2", "--force"}, 600000);
-  ASSERT_EQ(run.code, 0) << run.err;
+  const TProcessRun run = Kit({"generate", "--out", Q("kit"), "--threads", "2", "--force"}, 600000);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(Exists("kit/lkt.img"));
   EXPECT_FALSE(Exists("kit/stray.txt"));
   EXPECT_EQ(TemporaryEntries(Path("")), 0);
 
   ASSERT_TRUE(WriteFileAtomically(Path("plain"), std::vector<BYTE>{'x'}));
-  const TRun blocked = Kit({"generate", "--out", Q("plain/kit")});
-  EXPECT_EQ(blocked.code, 2);
+  const TProcessRun blocked = Kit({"generate", "--out", Q("plain/kit")});
+  EXPECT_EQ(blocked.exitCode, 2);
   EXPECT_FALSE(blocked.err.empty());
   EXPECT_EQ(*ReadWholeFile(Path("plain"), 10), std::vector<BYTE>{'x'});
   EXPECT_EQ(TemporaryEntries(Path("")), 0);
@@ -562,8 +552,8 @@ TEST_F(KitToolTest, GenerateOverAKitWithFilesItDoesNotMakeNamesThemAndKeepsThem)
   ASSERT_TRUE(WriteFileAtomically(Path("kit/collag/titul.scr"), old));
   ASSERT_TRUE(WriteFileAtomically(Path("kit/collag/face.bmp"), old));
   ASSERT_TRUE(WriteFileAtomically(Path("kit/mine/deeper/a.txt"), old));
-  const TRun run = Kit({"generate", "--out", Q("kit"), "--threads", "2"}, 600000);
-  EXPECT_EQ(run.code, 2);
+  const TProcessRun run = Kit({"generate", "--out", Q("kit"), "--threads", "2"}, 600000);
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("holds files that the kit does not make, which replacing it would remove: collag/face.bmp, "
                          "mine/; nothing was changed (--force"),
             std::string::npos)
@@ -583,8 +573,8 @@ TEST_F(KitToolTest, SheetOnAFullDiskKeepsTheOldSheets) {
     GTEST_SKIP() << "needs root to mount a small tmpfs";
   const std::vector<BYTE> good = {'g', 'o', 'o', 'd'};
   ASSERT_TRUE(WriteFileAtomically(disk + "/PART01.png", good));
-  const TRun run = Kit({"sheet", "--kit", LIKOTON_KIT_DIR, "-o", Q("disk")});
-  EXPECT_EQ(run.code, 1);
+  const TProcessRun run = Kit({"sheet", "--kit", LIKOTON_KIT_DIR, "-o", Q("disk")});
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
   const auto kept = ReadWholeFile(disk + "/PART01.png", 1 << 20);
   EXPECT_TRUE(kept == good || (kept && kept->size() > 1000)) << "a sheet is either the old one or a whole new one";
@@ -647,8 +637,8 @@ TEST_F(KitToolTest, SheetOfAHostileKitIsBoundedInTimeAndMemory) {
     ASSERT_TRUE(WriteFileAtomically(entry.path().string(), oneFrame));
   }
 
-  const TRun run = Kit({"sheet", "--kit", Q("kit"), "-o", Q("sheets")}, 600000);
-  EXPECT_TRUE(run.code == 0 || run.code == 1) << run.code << run.err;
+  const TProcessRun run = Kit({"sheet", "--kit", Q("kit"), "-o", Q("sheets")}, 600000);
+  EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << run.err;
   EXPECT_TRUE(Exists("sheets/PART01.png"));
   EXPECT_TRUE(Exists("sheets/reference01.png"));
   // The first cell (at 8, 24, twice the size) shows no part of the member that claims 2048 x 2048 pixels:
@@ -686,9 +676,9 @@ protected:
   }
   // The grey of each pixel of the packed member.
   std::vector<int> Packed(const QStringList& options) {
-    const TRun run = Kit(QStringList{"archive", "pack", "-o", Q("g.img"), "--palette", Q("four.bmp")} + options +
-                         QStringList{Q("v02001.png")});
-    EXPECT_EQ(run.code, 0) << run.err;
+    const TProcessRun run = Kit(QStringList{"archive", "pack", "-o", Q("g.img"), "--palette", Q("four.bmp")} + options +
+                                QStringList{Q("v02001.png")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     ImgArc archive(Path("g.img"));
     const auto block = archive.LoadMemberBlock(0);
     const auto picture = block ? Dib8FromBlock(*block) : std::nullopt;
@@ -702,12 +692,12 @@ protected:
 };
 
 TEST_F(DitherTest, DitherMapsAPictureOfMoreColoursThanThePalette) {
-  const TRun refused = Kit({"archive", "pack", "-o", Q("g.img"), "--palette", Q("four.bmp"), Q("v02001.png")});
-  EXPECT_EQ(refused.code, 2);
+  const TProcessRun refused = Kit({"archive", "pack", "-o", Q("g.img"), "--palette", Q("four.bmp"), Q("v02001.png")});
+  EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find("--dither none|diffuse"), std::string::npos) << refused.err;
-  EXPECT_EQ(
-      Kit({"archive", "pack", "-o", Q("g.img"), "--palette", Q("four.bmp"), "--dither", "some", Q("v02001.png")}).code,
-      2);
+  EXPECT_EQ(Kit({"archive", "pack", "-o", Q("g.img"), "--palette", Q("four.bmp"), "--dither", "some", Q("v02001.png")})
+                .exitCode,
+            2);
   EXPECT_FALSE(Exists("g.img"));
 
   // Without diffusion every pixel takes the nearest grey: the flat 128 becomes 170 throughout.
@@ -746,9 +736,9 @@ protected:
     ASSERT_TRUE(WriteBmpFile(Path("V02001.bmp"), Picture(60, 80, 5)));
     ASSERT_TRUE(WriteBmpFile(Path("V00001.bmp"), Picture(297, 250, 7)));
     ASSERT_TRUE(WriteBmpFile(Path("OTHER.bmp"), Picture(5, 3, 9)));
-    const TRun pack = Kit({"archive", "pack", "-o", Q("lkt.img"), "--palette", Q("palette.bmp"), "--ascii", "--dict",
-                           "1024", Q("V01001.bmp"), Q("V02001.bmp"), Q("V00001.bmp"), Q("OTHER.bmp")});
-    ASSERT_EQ(pack.code, 0) << pack.err;
+    const TProcessRun pack = Kit({"archive", "pack", "-o", Q("lkt.img"), "--palette", Q("palette.bmp"), "--ascii",
+                                  "--dict", "1024", Q("V01001.bmp"), Q("V02001.bmp"), Q("V00001.bmp"), Q("OTHER.bmp")});
+    ASSERT_EQ(pack.exitCode, 0) << pack.err;
   }
   std::vector<BYTE> Archive() const { return ReadWholeFile(Path("lkt.img"), 1 << 24).value_or(std::vector<BYTE>{}); }
 };
@@ -758,8 +748,8 @@ TEST_F(ReplaceTest, AMemberIsReplacedInPlaceAndTheRestKept) {
   QImage other(5, 3, QImage::Format_RGB32);
   other.fill(PaletteColor(42));
   ASSERT_TRUE(other.save(Q("new/other.png"), "PNG"));
-  const TRun run = Kit({"archive", "replace", Q("lkt.img"), Q("new/v02001.bmp"), Q("new/other.png")});
-  ASSERT_EQ(run.code, 0) << run.err;
+  const TProcessRun run = Kit({"archive", "replace", Q("lkt.img"), Q("new/v02001.bmp"), Q("new/other.png")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
 
   ImgArc archive(Path("lkt.img"));
   ASSERT_EQ(archive.MemberCount(), 4);
@@ -788,10 +778,10 @@ TEST_F(ReplaceTest, AMemberIsReplacedInPlaceAndTheRestKept) {
   const std::vector<BYTE> replaced = Archive();
   ASSERT_TRUE(WriteBmpFile(Path("new/v02001.bmp"), Picture(60, 80, 5)));
   ASSERT_TRUE(WriteBmpFile(Path("new/other.bmp"), Picture(5, 3, 9)));
-  ASSERT_EQ(Kit({"archive", "replace", Q("lkt.img"), Q("new/v02001.bmp"), Q("new/other.bmp")}).code, 0);
-  const TRun again = Kit({"archive", "pack", "-o", Q("again.img"), "--palette", Q("palette.bmp"), "--ascii", "--dict",
-                          "1024", Q("V01001.bmp"), Q("V02001.bmp"), Q("V00001.bmp"), Q("OTHER.bmp")});
-  ASSERT_EQ(again.code, 0);
+  ASSERT_EQ(Kit({"archive", "replace", Q("lkt.img"), Q("new/v02001.bmp"), Q("new/other.bmp")}).exitCode, 0);
+  const TProcessRun again = Kit({"archive", "pack", "-o", Q("again.img"), "--palette", Q("palette.bmp"), "--ascii",
+                                 "--dict", "1024", Q("V01001.bmp"), Q("V02001.bmp"), Q("V00001.bmp"), Q("OTHER.bmp")});
+  ASSERT_EQ(again.exitCode, 0);
   EXPECT_EQ(Archive(), ReadWholeFile(Path("again.img"), 1 << 24));
   EXPECT_NE(Archive(), replaced);
 }
@@ -826,12 +816,12 @@ TEST_F(ReplaceTest, ANameTheArchiveLacksOrAPictureOfTheWrongSizeChangesNothing) 
   const std::vector<BYTE> before = Archive();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.files.join(' ').toStdString());
-    const TRun run = Kit(QStringList{"archive", "replace", Q("lkt.img")} + c.files);
-    EXPECT_EQ(run.code, 2);
+    const TProcessRun run = Kit(QStringList{"archive", "replace", Q("lkt.img")} + c.files);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(Archive(), before);
   }
-  EXPECT_EQ(Kit({"archive", "replace", Q("lkt.img"), "--dither", "diffuse", Q("new/b/V01001.png")}).code, 0);
+  EXPECT_EQ(Kit({"archive", "replace", Q("lkt.img"), "--dither", "diffuse", Q("new/b/V01001.png")}).exitCode, 0);
   EXPECT_NE(Archive(), before);
   EXPECT_EQ(TemporaryEntries(Path("")), 0);
 }
@@ -877,9 +867,9 @@ TEST_F(KitToolTest, TheReadmesWorkedExampleRedrawsANoseOfTheKit) {
     ASSERT_TRUE(shell.waitForFinished(60000));
     ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
   }
-  const TRun before =
+  const TProcessRun before =
       Kit({"render", QString(LIKOTON_KIT_DIR) + "/collag/v00001.por", "--kit", LIKOTON_KIT_DIR, "-o", Q("before.png")});
-  ASSERT_EQ(before.code, 0) << before.err;
+  ASSERT_EQ(before.exitCode, 0) << before.err;
   const QImage old(Q("before.png")), now(Q("face.png"));
   ASSERT_EQ(old.size(), now.size());
   int changed = 0;
