@@ -62,10 +62,19 @@ public:
   virtual UINT CheckIntervalMs() const = 0; // how often to look for the end
 };
 
-// The desktop's audio output (Qt Multimedia on its own thread).
+// The desktop's audio output (Qt Multimedia on its own thread). It lives in the module likoton_wave_output,
+// loaded on the first use of the output; without the module there is no output.
 bool RealWaveOutputAvailable();
 bool RealWaveFormatSupported(int channels, int rate, int bits);
 std::unique_ptr<TWaveVoice> StartRealVoice(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame);
+
+// What the module gives for the three above.
+struct TRealWaveOutput {
+  bool (*available)();
+  bool (*formatSupported)(int channels, int rate, int bits);
+  std::unique_ptr<TWaveVoice> (*startVoice)(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame);
+};
+extern "C" const TRealWaveOutput* LikotonWaveOutput();
 
 // Closes every device without notifications and forgets the virtual display's records (its start and
 // end).

@@ -1,6 +1,6 @@
-// @file The desktop's audio output: Qt Multimedia's default output, driven from a thread of its own so
-// that a waiting play blocks the interface thread without it having to pump anything, and sound goes on
-// while the interface thread is busy.
+// @file The desktop's audio output (the module likoton_wave_output): Qt Multimedia's default output, driven from a
+// thread of its own so that a waiting play blocks the interface thread without it having to pump anything, and sound
+// goes on while the interface thread is busy.
 #include "platform/sys/wave_internal.h"
 
 #include <QAudioDevice>
@@ -192,17 +192,22 @@ private:
   std::chrono::milliseconds remaining_;
 };
 
-} // namespace
+bool Available() { return QCoreApplication::instance() && !QMediaDevices::audioOutputs().isEmpty(); }
 
-bool RealWaveOutputAvailable() { return QCoreApplication::instance() && !QMediaDevices::audioOutputs().isEmpty(); }
-
-bool RealWaveFormatSupported(int channels, int rate, int bits) {
-  if (!RealWaveOutputAvailable()) return false;
+bool FormatSupported(int channels, int rate, int bits) {
+  if (!Available()) return false;
   return QMediaDevices::defaultAudioOutput().isFormatSupported(
       Format(channels, rate, bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16));
 }
 
-std::unique_ptr<TWaveVoice> StartRealVoice(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame) {
+std::unique_ptr<TWaveVoice> StartVoice(std::shared_ptr<const TWaveSound> sound, std::size_t fromFrame) {
   if (!QCoreApplication::instance()) return nullptr;
   return std::make_unique<TRealVoice>(std::move(sound), fromFrame);
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const TRealWaveOutput* LikotonWaveOutput() {
+  static const TRealWaveOutput output{Available, FormatSupported, StartVoice};
+  return &output;
 }
