@@ -6,6 +6,7 @@
 #include "platform/sys/wave_internal.h"
 #include "wave_files.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -267,6 +268,78 @@ TEST(WaveReader, AFadeOutLowersTheNextFiveMillisecondsToSilenceAndEnds) {
 // Music opened again after a click is not read and decoded again: the decode is kept while the file is
 // the same one. A file rewritten in place to the same size with its old time shows the kept sound; a new
 // time, or a file that has gone, does not.
+// A PCM wave file of 8 or 16 bits a sample holding `samples` (interleaved; 8 bits: the high bytes).
+std::vector<std::uint8_t> PcmWave(unsigned channels, unsigned bits, const std::vector<std::int16_t>& samples) {
+  const std::uint32_t dataBytes = std::uint32_t(samples.size() * bits / 8), rate = 8000;
+  std::vector<std::uint8_t> out;
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      out.push_back(std::uint8_t(v >> (8 * i)));
+  };
+  for (const char* part : {"RIFF", "", "WAVEfmt "}) {
+    out.insert(out.end(), part, part + std::strlen(part));
+    if (!*part) put(36 + dataBytes, 4);
+  }
+  put(16, 4);
+  put(1, 2);
+  put(channels, 2);
+  put(rate, 4);
+  put(rate * channels * bits / 8, 4);
+  put(channels * bits / 8, 2);
+  put(bits, 2);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  put(dataBytes, 4);
+  for (const std::int16_t sample : samples)
+    bits == 8 ? put(std::uint32_t(128 + sample / 256), 1) : put(std::uint16_t(sample), 2);
+  return out;
+}
+
+// What a decoded sound gives an output, frame by frame.
+std::vector<std::int16_t> ReadAll(const TWaveSound& sound) {
+  TWaveReader reader(std::make_shared<const TWaveSound>(sound), 0);
+  std::vector<std::int16_t> out(sound.SampleCount());
+  EXPECT_EQ(reader.Read(out), sound.Frames());
+  return out;
+}
+
+// An 8-bit sound is kept in one byte a sample, and gives the output the same samples as the 16-bit file
+// of those samples; a 16-bit sound keeps every sample whole, from the first whose low byte is not 0.
+TEST(WaveDecode, EightBitSoundsAreKeptInHalfTheMemoryWithTheSameSamples) {
+  std::vector<std::int16_t> highOnly(3 * 40000); // more than one block of decoding
+  for (std::size_t i = 0; i < highOnly.size(); ++i)
+    highOnly[i] = std::int16_t((int(i % 251) - 128) * 256);
+  std::vector<std::int16_t> whole = highOnly;
+  whole[2 * 3 * 16384 + 3] += 1; // in the third block: the blocks before are already kept as high bytes
+  const std::vector<std::int16_t> firstTwo = [&] {
+    std::vector<std::int16_t> kept;
+    for (std::size_t i = 0; i < highOnly.size(); ++i)
+      if (i % 3 != 2) kept.push_back(highOnly[i]);
+    return kept;
+  }();
+  struct TCase {
+    unsigned bits;
+    const std::vector<std::int16_t>& samples;
+    std::size_t bytesPerSample;
+    const std::vector<std::int16_t>& expected; // of the first two channels
+  };
+  const std::vector<std::int16_t> wholeFirstTwo = [&] {
+    std::vector<std::int16_t> kept;
+    for (std::size_t i = 0; i < whole.size(); ++i)
+      if (i % 3 != 2) kept.push_back(whole[i]);
+    return kept;
+  }();
+  for (const TCase& c :
+       {TCase{8, highOnly, 1, firstTwo}, TCase{16, highOnly, 1, firstTwo}, TCase{16, whole, 2, wholeFirstTwo}}) {
+    SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.bytesPerSample << " byte(s) kept");
+    const std::optional<TWaveSound> sound = DecodeWave(PcmWave(3, c.bits, c.samples));
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->channels, 2);
+    EXPECT_EQ(sound->Frames(), 40000u);
+    EXPECT_EQ(sound->Bytes(), 2 * 40000 * c.bytesPerSample);
+    EXPECT_EQ(ReadAll(*sound), c.expected);
+  }
+}
+
 TEST(WaveDevice, ASoundOpenedAgainIsNotReadAgainWhileItsFileIsUnchanged) {
   WaveScene s;
   const std::string file = s.dir.Write("sound/music.wav", WaveBytes(200));

@@ -70,7 +70,7 @@ struct TKeptSound {
   TFileIdentity identity;
   std::shared_ptr<const TWaveSound> sound;
   std::uint64_t lastUse = 0;
-  std::size_t Bytes() const { return sound->samples.size() * sizeof(std::int16_t); }
+  std::size_t Bytes() const { return sound->Bytes(); }
 };
 
 struct TWaveState {

@@ -125,27 +125,39 @@ std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes) {
     TWaveSound sound;
     sound.channels = std::min(info.channels, 2);
     sound.rate = info.samplerate;
-    // Read in blocks, not by the header's frame count, straight into the samples when no channel is
-    // dropped.
+    // Read in blocks, not by the header's frame count. The high bytes are kept while every low byte read
+    // is 0; the first sample with another turns the sound into whole samples.
     constexpr std::size_t kBlockFrames = 16384;
     const auto fileChannels = std::size_t(info.channels);
     const auto keptChannels = std::size_t(sound.channels);
     if (info.frames > 0)
-      sound.samples.reserve(std::min<std::size_t>(std::size_t(info.frames), kMaxWaveFrames) * keptChannels);
-    std::vector<short> block(fileChannels == keptChannels ? 0 : kBlockFrames * fileChannels);
-    bool ok = true;
+      sound.highBytes.reserve(std::min<std::size_t>(std::size_t(info.frames), kMaxWaveFrames) * keptChannels);
+    std::vector<short> block(kBlockFrames * fileChannels);
+    bool whole = false, ok = true;
     for (;;) {
-      const std::size_t had = sound.samples.size();
-      if (block.empty()) sound.samples.resize(had + kBlockFrames * keptChannels);
-      short* into = block.empty() ? sound.samples.data() + had : block.data();
-      const sf_count_t got = sf_readf_short(file, into, sf_count_t(kBlockFrames));
+      const sf_count_t got = sf_readf_short(file, block.data(), sf_count_t(kBlockFrames));
       const std::size_t frames = got > 0 ? std::size_t(got) : 0;
-      if (block.empty()) {
-        sound.samples.resize(had + frames * keptChannels);
-      } else {
+      // The kept channels' samples, moved to the block's start.
+      const std::size_t count = frames * keptChannels;
+      if (fileChannels != keptChannels)
         for (std::size_t f = 0; f < frames; ++f)
-          sound.samples.insert(sound.samples.end(), block.begin() + std::ptrdiff_t(f * fileChannels),
-                               block.begin() + std::ptrdiff_t(f * fileChannels + keptChannels));
+          std::copy_n(block.begin() + std::ptrdiff_t(f * fileChannels), keptChannels,
+                      block.begin() + std::ptrdiff_t(f * keptChannels));
+      const std::span<const short> kept(block.data(), count);
+      if (!whole && std::any_of(kept.begin(), kept.end(), [](short sample) { return (sample & 0xFF) != 0; })) {
+        whole = true;
+        sound.samples.reserve(sound.highBytes.capacity());
+        for (const std::int8_t high : sound.highBytes)
+          sound.samples.push_back(std::int16_t(high * 256));
+        sound.highBytes = {};
+      }
+      if (whole) {
+        sound.samples.insert(sound.samples.end(), kept.begin(), kept.end());
+      } else {
+        const std::size_t had = sound.highBytes.size();
+        sound.highBytes.resize(had + count);
+        std::transform(kept.begin(), kept.end(), sound.highBytes.begin() + std::ptrdiff_t(had),
+                       [](short sample) { return std::int8_t(sample >> 8); });
       }
       if (sound.Frames() > kMaxWaveFrames) {
         ok = false;

@@ -10,13 +10,19 @@
 #include <span>
 #include <vector>
 
-// A wave file decoded whole: interleaved signed 16-bit samples of one or two channels.
+// A wave file decoded whole: interleaved signed 16-bit samples of one or two channels. A sound whose
+// every sample has a low byte of 0 (an 8-bit file) keeps only the high bytes: half the memory, the same
+// samples.
 struct TWaveSound {
   int channels = 0;
   int rate = 0; // frames per second
   std::vector<std::int16_t> samples;
+  std::vector<std::int8_t> highBytes; // instead of `samples`: sample i is highBytes[i] * 256
 
-  std::size_t Frames() const { return samples.size() / std::size_t(channels); }
+  std::size_t SampleCount() const { return samples.empty() ? highBytes.size() : samples.size(); }
+  std::int16_t Sample(std::size_t i) const { return samples.empty() ? std::int16_t(highBytes[i] * 256) : samples[i]; }
+  std::size_t Bytes() const { return samples.size() * sizeof(std::int16_t) + highBytes.size(); }
+  std::size_t Frames() const { return SampleCount() / std::size_t(channels); }
   DWORD LengthMs() const { return DWORD(std::uint64_t(Frames()) * 1000 / std::uint64_t(rate)); }
   std::size_t FrameAtMs(DWORD ms) const {
     return std::min(Frames(), std::size_t(std::uint64_t(ms) * std::uint64_t(rate) / 1000));

@@ -9,8 +9,13 @@ TWaveReader::TWaveReader(std::shared_ptr<const TWaveSound> sound, std::size_t fr
 std::size_t TWaveReader::Read(std::span<std::int16_t> out) {
   const auto channels = std::size_t(sound_->channels);
   const std::size_t frames = std::min(out.size() / channels, end_ - next_);
-  const std::int16_t* from = sound_->samples.data() + next_ * channels;
-  std::copy_n(from, frames * channels, out.begin());
+  const std::size_t from = next_ * channels, count = frames * channels;
+  if (sound_->samples.empty()) {
+    for (std::size_t i = 0; i < count; ++i)
+      out[i] = sound_->Sample(from + i);
+  } else {
+    std::copy_n(sound_->samples.data() + from, count, out.begin());
+  }
   if (fadeFrames_ != 0) {
     for (std::size_t f = 0; f < frames; ++f) {
       // The gain falls from just under 1 to 0 over the fade; the last frame is silent.
