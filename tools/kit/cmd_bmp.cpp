@@ -5,8 +5,6 @@
 #include "images/le.h"
 #include "platform/sys/files.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,18 +98,9 @@ int Convert(const std::vector<std::string>& args) {
 
   std::vector<BYTE> bytes;
   if (png) {
-    QImage picture(image->width, image->height, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (const RGBQUAD& c : image->colors)
-      table.push_back(qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue));
-    picture.setColorTable(table);
-    for (int y = 0; y < image->height; ++y)
-      std::copy_n(image->pixels.data() + std::size_t(y) * std::size_t(image->width), image->width, picture.scanLine(y));
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG")) return KitError("cannot encode the PNG image");
-    bytes.assign(encoded.begin(), encoded.end());
+    const auto encoded = EncodeIndexedPng(image->width, image->height, image->pixels, image->colors);
+    if (!encoded) return KitError("cannot encode the PNG image");
+    bytes = *encoded;
   } else {
     bytes = EncodeBmpFile(*image);
   }

@@ -5,8 +5,6 @@
 #include "images/bmpfile.h"
 #include "platform/sys/files.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,22 +37,6 @@ TDib8 Scaled(const TDib8& image, int scale) {
   return out;
 }
 
-std::optional<std::vector<BYTE>> EncodePng(const TDib8& image) {
-  QImage picture(image.width, image.height, QImage::Format_Indexed8);
-  QList<QRgb> table;
-  for (const RGBQUAD& c : image.colors)
-    table.push_back(qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue));
-  picture.setColorTable(table);
-  for (int y = 0; y < image.height; ++y) {
-    std::copy_n(image.pixels.data() + std::size_t(y) * std::size_t(image.width), image.width, picture.scanLine(y));
-  }
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  buffer.open(QIODevice::WriteOnly);
-  if (!picture.save(&buffer, "PNG")) return std::nullopt;
-  return std::vector<BYTE>(encoded.begin(), encoded.end());
-}
-
 // The image file of one portrait, or none with the run's error already said.
 std::optional<std::vector<BYTE>> RenderFile(const std::string& portrait, const std::vector<std::uint8_t>& file,
                                             TDrawingSource& drawings, int scale, bool png) {
@@ -66,7 +48,8 @@ std::optional<std::vector<BYTE>> RenderFile(const std::string& portrait, const s
     return std::nullopt;
   }
   const TDib8 scaled = scale == 1 ? *image : Scaled(*image, scale);
-  auto bytes = png ? EncodePng(scaled) : std::optional(EncodeBmpFile(scaled));
+  auto bytes = png ? EncodeIndexedPng(scaled.width, scaled.height, scaled.pixels, scaled.colors)
+                   : std::optional(EncodeBmpFile(scaled));
   if (!bytes) KitError("cannot encode the PNG image of '" + portrait + "'");
   return bytes;
 }
