@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -61,6 +62,10 @@ private:
   std::vector<TEvent>& events_;
 };
 
+// How long a step waits for what it needs to see, in ms: generous, as it only matters when the step fails
+// and a loaded machine can be slow.
+constexpr int kPatience = 60000;
+
 // Serves the layer's queue and Qt's events until `done` holds or `ms` pass.
 bool PumpUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
@@ -77,8 +82,8 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
 bool XDoTool(const QStringList& arguments) {
   QProcess tool;
   tool.start(QStringLiteral("xdotool"), arguments);
-  if (!tool.waitForStarted(5000)) return false;
-  PumpUntil([&tool] { return tool.state() == QProcess::NotRunning; }, 10000);
+  if (!tool.waitForStarted(kPatience)) return false;
+  PumpUntil([&tool] { return tool.state() == QProcess::NotRunning; }, kPatience);
   return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
@@ -98,20 +103,27 @@ int Drive(const std::vector<std::string>&) {
   Check(host != nullptr, "the frame has a host window");
   if (!host) return 1;
   host->requestActivate();
-  Check(PumpUntil([host] { return host->isExposed(); }, 5000), "the host window is exposed");
-  PumpUntil([] { return false; }, 300); // let the server draw
+  Check(PumpUntil([host] { return host->isExposed(); }, kPatience), "the host window is exposed");
   Check(DisplayScale() == 2 && host->width() == 400 && host->height() == 300,
         "the host window is 400 x 300 at scale 2");
 
-  // The real window's pixels: children at twice their places, edges exact.
+  // The real window's pixels: children at twice their places, edges exact (once the server has drawn
+  // them all).
   const QPoint origin = host->mapToGlobal(QPoint(0, 0));
-  const QImage shot = host->screen()->grabWindow(0, origin.x(), origin.y(), 400, 300).toImage();
   struct Probe {
     int x, y;
     BYTE colour;
   };
   const Probe probes[] = {{10, 10, 249},  {39, 50, 249},   {40, 40, 250},   {159, 119, 250}, {160, 60, 249},
                           {200, 40, 252}, {319, 119, 252}, {320, 100, 249}, {399, 299, 249}};
+  QImage shot;
+  PumpUntil(
+      [&] {
+        shot = host->screen()->grabWindow(0, origin.x(), origin.y(), 400, 300).toImage();
+        return std::all_of(std::begin(probes), std::end(probes),
+                           [&shot](const Probe& p) { return shot.pixel(p.x, p.y) == Colour(p.colour); });
+      },
+      kPatience);
   for (const Probe& p : probes)
     Check(shot.pixel(p.x, p.y) == Colour(p.colour),
           "screenshot pixel " + std::to_string(p.x) + "," + std::to_string(p.y));
@@ -120,7 +132,7 @@ int Drive(const std::vector<std::string>&) {
   const QPoint leftPoint = origin + QPoint((20 + 10) * 2 + 1, (20 + 5) * 2 + 1);
   XDoTool({QStringLiteral("mousemove"), QString::number(leftPoint.x()), QString::number(leftPoint.y()),
            QStringLiteral("click"), QStringLiteral("1")});
-  PumpUntil([&events] { return events.size() >= 2; }, 5000);
+  PumpUntil([&events] { return events.size() >= 2; }, kPatience);
   Check(events.size() == 2 && events[0].hwnd == left.GetHandle() && events[0].msg == WM_LBUTTONDOWN &&
             events[0].at == TPoint{10, 5} && events[1].msg == WM_LBUTTONUP,
         "a click reaches the left child at (10, 5)");
@@ -132,7 +144,7 @@ int Drive(const std::vector<std::string>&) {
   XDoTool({QStringLiteral("mousemove"), QString::number(rightPoint.x()), QString::number(rightPoint.y()),
            QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
            QStringLiteral("80"), QStringLiteral("1")});
-  PumpUntil([&events] { return events.size() >= 4; }, 5000);
+  PumpUntil([&events] { return events.size() >= 4; }, kPatience);
   std::vector<UINT> sequence;
   for (const TEvent& e : events)
     if (e.hwnd == right.GetHandle()) sequence.push_back(e.msg);
@@ -143,8 +155,9 @@ int Drive(const std::vector<std::string>&) {
   TRect placed;
   GetWindowRect(frame.GetHandle(), placed);
   SetCursorPos(placed.left + 30, placed.top + 40);
-  PumpUntil([] { return false; }, 100);
-  Check(QCursor::pos() == origin + QPoint(30 * 2 + 1, 40 * 2 + 1), "SetCursorPos moves the X pointer");
+  const QPoint pointed = origin + QPoint(30 * 2 + 1, 40 * 2 + 1);
+  PumpUntil([&] { return QCursor::pos() == pointed; }, kPatience);
+  Check(QCursor::pos() == pointed, "SetCursorPos moves the X pointer");
 
   // A press on the frame's own background moves the real window with the pointer.
   const QPoint before = host->position();
@@ -153,10 +166,10 @@ int Drive(const std::vector<std::string>&) {
            QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
            QString::number(grab.x() + 40), QString::number(grab.y() + 30), QStringLiteral("mouseup"),
            QStringLiteral("1")});
-  PumpUntil([&] { return host->position() == before + QPoint(40, 30); }, 3000);
+  PumpUntil([&] { return host->position() == before + QPoint(40, 30); }, kPatience);
   Check(host->position() == before + QPoint(40, 30), "dragging by WM_SYSCOMMAND 0xF012 moves the window");
   TRect moved;
-  PumpUntil([&] { return GetWindowRect(frame.GetHandle(), moved) && moved == placed.Offset(20, 15); }, 3000);
+  PumpUntil([&] { return GetWindowRect(frame.GetHandle(), moved) && moved == placed.Offset(20, 15); }, kPatience);
   Check(moved == placed.Offset(20, 15), "the window's rectangle follows the move, at the display scale");
 
   // A loop of PeekMessage alone, as the printer's abort procedure runs, takes in real input.
@@ -168,12 +181,12 @@ int Drive(const std::vector<std::string>&) {
                  QStringLiteral("click"), QStringLiteral("1")});
   QElapsedTimer peeking;
   peeking.start();
-  while (events.size() < 2 && peeking.elapsed() < 5000) {
+  while (events.size() < 2 && peeking.elapsed() < kPatience) {
     MSG msg;
     while (PeekMessage(msg, 0, 0, 0, PM_REMOVE))
       DispatchMessage(msg);
   }
-  clicker.waitForFinished(5000);
+  clicker.waitForFinished(kPatience);
   Check(events.size() >= 2 && events[0].hwnd == left.GetHandle() && events[0].msg == WM_LBUTTONDOWN,
         "a loop of PeekMessage takes in a real click");
 

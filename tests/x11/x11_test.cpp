@@ -4,6 +4,7 @@
 // second raises the first copy's last active pop-up, which gets the X input focus, and ends with 0. And the
 // window on the screen: a scale too large for it, maximising, full screen; a minimised first copy that a second
 // start restores and hands a portrait file.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -26,6 +27,47 @@ std::string MissingTool(std::initializer_list<const char*> tools) {
   return {};
 }
 
+// A fresh Xvfb for one test. The server picks a display number that is free and writes it out once it
+// takes connections, so parallel runs never share a display and nobody waits for a fixed time.
+class TXvfb {
+public:
+  explicit TXvfb(const QString& screen) {
+    server_.setStandardErrorFile(QProcess::nullDevice());
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
+    if (!server_.waitForStarted(30000)) return;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray number;
+    while (!number.endsWith('\n') && clock.elapsed() < 60000 && server_.state() == QProcess::Running) {
+      server_.waitForReadyRead(1000);
+      number += server_.readAllStandardOutput();
+    }
+    if (number.endsWith('\n')) display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+  }
+  ~TXvfb() {
+    server_.terminate();
+    if (!server_.waitForFinished(30000)) server_.kill();
+    server_.waitForFinished();
+  }
+  // ":N", or "" when the server did not start.
+  const QString& Display() const { return display_; }
+  // The environment of a Qt program on this display, with its X input on the xcb platform.
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display_);
+    environment.remove(QStringLiteral("XAUTHORITY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return environment;
+  }
+
+private:
+  QProcess server_;
+  QString display_;
+};
+
 } // namespace
 
 // Skips the test when a tool it drives is missing; under CI, where the tools are installed, that fails.
@@ -38,17 +80,15 @@ std::string MissingTool(std::initializer_list<const char*> tools) {
   } while (false)
 
 TEST(X11, TheQtSideShowsAndDeliversUnderARealXServer) {
-  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool");
+  REQUIRE_TOOLS("Xvfb", "xdotool");
+  const TXvfb server(QStringLiteral("1024x768x24"));
+  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
   QProcess driver;
   driver.setProcessChannelMode(QProcess::MergedChannels);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  driver.setProcessEnvironment(environment);
-  driver.start(QStringLiteral("xvfb-run"),
-               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                QStringLiteral(LIKOTON_X11_DRIVER), QStringLiteral("--scale"), QStringLiteral("2")});
-  ASSERT_TRUE(driver.waitForStarted(10000));
-  ASSERT_TRUE(driver.waitForFinished(90000)) << "the driver did not end";
+  driver.setProcessEnvironment(server.Environment());
+  driver.start(QStringLiteral(LIKOTON_X11_DRIVER), {QStringLiteral("--scale"), QStringLiteral("2")});
+  ASSERT_TRUE(driver.waitForStarted(30000));
+  ASSERT_TRUE(driver.waitForFinished(300000)) << "the driver did not end";
   const QString output = QString::fromLocal8Bit(driver.readAll());
   EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(driver.exitCode(), 0) << output.toStdString();
@@ -56,47 +96,57 @@ TEST(X11, TheQtSideShowsAndDeliversUnderARealXServer) {
 
 namespace {
 
+// Shell functions for the short scripts: wait_for runs its arguments until they succeed, for at most 60 s
+// (that bound only matters when the step fails); focused tells whether the X focus is on window "$1".
+constexpr char kWaitFor[] =
+    "wait_for() { end=$(($(date +%s) + 60)); while ! \"$@\"; do [ $(date +%s) -ge $end ] && return 1; sleep 0.1; "
+    "done; }\n"
+    "focused() { [ \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = \"$1\" ]; }\n";
+
 // Runs `script` with sh under a fresh Xvfb, $0 being `program` and $1... the `arguments`, with the
 // single-instance socket and the configuration in the test's own directory; returns the output lines.
 QStringList RunUnderXvfb(const QString& script, const QString& program, const QStringList& arguments = {},
                          const QString& screen = QStringLiteral("1024x768x24")) {
+  const TXvfb server(screen);
+  if (server.Display().isEmpty()) return {QStringLiteral("Xvfb did not start")};
   QTemporaryDir dir;
   QProcess run;
   run.setProcessChannelMode(QProcess::MergedChannels);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QProcessEnvironment environment = server.Environment();
   environment.insert(QStringLiteral("TMPDIR"), dir.path());
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
   environment.remove(QStringLiteral("LIKOTON_KIT"));
   run.setProcessEnvironment(environment);
-  run.start(QStringLiteral("xvfb-run"),
-            QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
-                        QStringLiteral("sh"), QStringLiteral("-c"), script, program} +
-                arguments);
-  if (!run.waitForStarted(10000) || !run.waitForFinished(60000)) {
+  run.start(QStringLiteral("sh"), QStringList{QStringLiteral("-c"), script, program} + arguments);
+  // Generous: every step polls with its own bound; this one only ends a script that hangs.
+  const bool ended = run.waitForStarted(30000) && run.waitForFinished(300000);
+  if (!ended) {
     run.kill();
     run.waitForFinished();
-    return {QStringLiteral("the starts did not end")};
   }
-  return QString::fromLocal8Bit(run.readAll()).split(QLatin1Char('\n'));
+  QStringList lines = QString::fromLocal8Bit(run.readAll()).split(QLatin1Char('\n'));
+  if (!ended) lines.append(QStringLiteral("the starts did not end"));
+  return lines;
 }
 
 } // namespace
 
 TEST(X11, ASecondStartRaisesTheFirstCopysPopupAndEnds) {
-  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool");
+  REQUIRE_TOOLS("Xvfb", "xdotool");
   // The first copy starts, shows its frame with the pop-up and then brings the frame to the top, which
   // takes the X focus; a second copy starts.
   const QStringList lines =
       RunUnderXvfb(QStringLiteral("\"$0\" & first=$!\n"
-                                  "timeout 20 xdotool search --sync --name '^Likoton test$' >/dev/null || exit 9\n"
-                                  "sleep 1\n"
+                                  "timeout 60 xdotool search --sync --name '^Likoton test$' >/dev/null || exit 9\n"
+                                  "%1"
+                                  "wait_for focused 'Likoton test'\n"
                                   "echo \"before=$(xdotool getwindowfocus getwindowname)\"\n"
                                   "\"$0\"; echo \"second=$?\"\n"
-                                  "sleep 0.5\n"
+                                  "wait_for focused popup\n"
                                   "echo \"after=$(xdotool getwindowfocus getwindowname)\"\n"
-                                  "wait $first; echo \"first=$?\"\n"),
+                                  "wait $first; echo \"first=$?\"\n")
+                       .arg(QLatin1String(kWaitFor)),
                    QStringLiteral(LIKOTON_TEST_PROGRAM));
   const std::string output = lines.join(QLatin1Char('\n')).toStdString();
   for (const char* line : {"before=Likoton test", "second=0", "raised", "after=popup", "first=0"})
@@ -104,21 +154,29 @@ TEST(X11, ASecondStartRaisesTheFirstCopysPopupAndEnds) {
 }
 
 TEST(X11, TheProgramOpensItsWindowASecondStartEndsAndTheExitButtonClosesIt) {
-  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool", "xprop");
+  REQUIRE_TOOLS("Xvfb", "xdotool", "xprop", "import");
   // The window shows the program's icon (from the kit: the build tree has no icon theme). After the
-  // opening sequence (about three seconds) the first-row buttons are there; a real click on
+  // opening sequence (about three seconds) the first-row buttons are there (the Save button's face); a real click on
   // the exit button (477, 441, 58 x 34) ends the program, which has nothing to save.
   const QStringList lines = RunUnderXvfb(
-      QStringLiteral("\"$0\" --scale 1 & first=$!\n"
-                     "window=$(timeout 20 xdotool search --sync --name '^Likoton$' | head -n 1) || exit 9\n"
-                     "sleep 4\n"
-                     "\"$0\"; echo \"second=$?\"\n"
-                     "kill -0 $first && echo running\n"
-                     "eval $(xdotool getwindowgeometry --shell $window)\n"
-                     "echo \"size=${WIDTH}x${HEIGHT}\"\n"
-                     "echo \"icon=$(xprop -id $window _NET_WM_ICON | cut -c 1-24)\"\n"
-                     "xdotool mousemove $((X + 505)) $((Y + 458)) click 1\n"
-                     "wait $first; echo \"first=$?\"\n"),
+      QStringLiteral(
+          "\"$0\" --scale 1 & first=$!\n"
+          "window=$(timeout 60 xdotool search --sync --name '^Likoton$' | head -n 1) || exit 9\n"
+          "%1"
+          "buttons() { [ \"$(import -window $window -crop 64x34+162+441 -format %k info: 2>/dev/null)\" -ge 30 ] "
+          "2>/dev/null; }\n"
+          "wait_for buttons\n"
+          // The buttons take clicks once the opening sequence is over, which shows nothing a script can
+          // read: it is given its time after the buttons appear.
+          "sleep 4\n"
+          "\"$0\"; echo \"second=$?\"\n"
+          "kill -0 $first && echo running\n"
+          "eval $(xdotool getwindowgeometry --shell $window)\n"
+          "echo \"size=${WIDTH}x${HEIGHT}\"\n"
+          "echo \"icon=$(xprop -id $window _NET_WM_ICON | cut -c 1-24)\"\n"
+          "xdotool mousemove $((X + 505)) $((Y + 458)) click 1\n"
+          "wait $first; echo \"first=$?\"\n")
+          .arg(QLatin1String(kWaitFor)),
       QStringLiteral(LIKOTON_PROGRAM));
   const std::string output = lines.join(QLatin1Char('\n')).toStdString();
   for (const char* line : {"second=0", "running", "size=640x480", "icon=_NET_WM_ICON(CARDINAL) =", "first=0"})
@@ -129,13 +187,13 @@ namespace {
 
 // The editing session, in the frame's own 640 x 480 coordinates times the scale $4. Every step waits
 // for what it needs to see (a picture region's pixels, a window, a file, clipboard data) for at most
-// 15 s; a step that times out prints "timed out: STEP" and ends the script.
+// 60 s; a step that times out prints "timed out: STEP" and ends the script.
 constexpr char kEditingSession[] = R"script(
 kit=$1 kittool=$2 out=$3 S=$4
 # In English, whatever the locale: the dialogs' titles and the answer keys below are those of Qt's own texts.
 "$0" --scale $S --kit "$kit" --lang en & program=$!
-w=$(timeout 20 xdotool search --sync --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
-poll() { step=$1; shift; i=0; while ! "$@"; do i=$((i+1)); [ $i -gt 150 ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
+w=$(timeout 60 xdotool search --sync --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
+poll() { step=$1; shift; end=$(($(date +%s) + 60)); while ! "$@"; do [ $(date +%s) -ge $end ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
 region() { import -window $w -crop $(($3*S))x$(($4*S))+$(($1*S))+$(($2*S)) -format "$5" info: 2>/dev/null; }
 colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
 colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
@@ -181,7 +239,7 @@ poll clipboard clipboard
 click 36 17
 poll "save question on leaving" focused "LIKOTON"
 xdotool key alt+n
-i=0; while kill -0 $program 2>/dev/null && [ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done
+end=$(($(date +%s) + 60)); while kill -0 $program 2>/dev/null && [ $(date +%s) -lt $end ]; do sleep 0.1; done
 kill -0 $program 2>/dev/null && { echo "still running"; kill $program; }
 wait $program; echo "exit=$?"
 )script";
@@ -189,7 +247,7 @@ wait $program; echo "exit=$?"
 } // namespace
 
 TEST(X11, ARealEditingSessionSavesLoadsAndCopiesThePortraitItRenders) {
-  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool", "xclip", "import");
+  REQUIRE_TOOLS("Xvfb", "xdotool", "xclip", "import");
   QTemporaryDir out;
   ASSERT_TRUE(out.isValid());
   const QStringList lines =
@@ -230,15 +288,16 @@ namespace {
 // Cancel keeps the program; Alt+F4 asks again and No ends it.
 constexpr char kWindowManagerClose[] = R"script(
 openbox & wm=$!
-i=0; until wmctrl -m >/dev/null 2>&1; do i=$((i+1)); [ $i -gt 100 ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
+end=$(($(date +%s) + 60)); until wmctrl -m >/dev/null 2>&1; do [ $(date +%s) -ge $end ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
 "$0" --scale 1 --kit "$1" --lang en & program=$!
-w=$(timeout 20 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
-poll() { step=$1; shift; i=0; while ! "$@"; do i=$((i+1)); [ $i -gt 150 ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
+w=$(timeout 60 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
+poll() { step=$1; shift; end=$(($(date +%s) + 60)); while ! "$@"; do [ $(date +%s) -ge $end ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
 region() { import -window $w -crop $3x$4+$1+$2 -format "$5" info: 2>/dev/null; }
 colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
 colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
 canvas_is_not() { [ "$(region 26 43 272 345 %#)" != "$1" ]; }
 focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
+not_focused() { ! focused "$1"; }
 click() { xdotool mousemove --window $w $1 $2 click ${3:-1}; }
 poll intro colours_at_least 162 441 64 34 30
 click 100 100
@@ -251,14 +310,14 @@ poll "nose on the canvas" canvas_is_not "$empty"
 wmctrl -c Likoton
 poll "save question" focused "LIKOTON"
 xdotool key Escape
-sleep 1
-kill -0 $program 2>/dev/null && echo "kept after cancel"
+poll "question closed" not_focused "LIKOTON"
 xdotool windowactivate --sync $w
 poll "focus back" focused "Likoton"
+kill -0 $program 2>/dev/null && echo "kept after cancel"
 xdotool key alt+F4
 poll "save question on Alt+F4" focused "LIKOTON"
 xdotool key alt+n
-i=0; while kill -0 $program 2>/dev/null && [ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done
+end=$(($(date +%s) + 60)); while kill -0 $program 2>/dev/null && [ $(date +%s) -lt $end ]; do sleep 0.1; done
 kill -0 $program 2>/dev/null && { echo "still running"; kill $program; }
 wait $program; echo "exit=$?"
 kill $wm
@@ -267,7 +326,7 @@ kill $wm
 } // namespace
 
 TEST(X11, AChangedPortraitClosedThroughTheWindowManagerAsksAndCancelKeepsTheProgram) {
-  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool", "import", "openbox", "wmctrl");
+  REQUIRE_TOOLS("Xvfb", "xdotool", "import", "openbox", "wmctrl");
   const QStringList lines = RunUnderXvfb(QString::fromUtf8(kWindowManagerClose), QStringLiteral(LIKOTON_PROGRAM),
                                          {QStringLiteral(LIKOTON_KIT_DIR)});
   const std::string output = lines.join(QLatin1Char('\n')).toStdString();
@@ -276,11 +335,11 @@ TEST(X11, AChangedPortraitClosedThroughTheWindowManagerAsksAndCancelKeepsTheProg
 }
 
 TEST(X11, AScaleTooLargeForTheScreenIsLoweredToTheLargestThatFitsWithANote) {
-  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool");
+  REQUIRE_TOOLS("Xvfb", "xdotool");
   // 640 x 480 at 2 does not fit 800 x 600: the window takes scale 1.
   const QStringList lines =
       RunUnderXvfb(QStringLiteral("\"$0\" --scale 2 --kit \"$1\" & program=$!\n"
-                                  "w=$(timeout 20 xdotool search --sync --name '^Likoton$' | head -n 1) || exit 9\n"
+                                  "w=$(timeout 60 xdotool search --sync --name '^Likoton$' | head -n 1) || exit 9\n"
                                   "eval $(xdotool getwindowgeometry --shell $w)\n"
                                   "echo \"size=${WIDTH}x${HEIGHT}\"\n"
                                   "kill $program; wait $program\n"),
@@ -300,11 +359,11 @@ namespace {
 // of the window.
 constexpr char kFullScreen[] = R"script(
 openbox & wm=$!
-i=0; until wmctrl -m >/dev/null 2>&1; do i=$((i+1)); [ $i -gt 100 ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
+end=$(($(date +%s) + 60)); until wmctrl -m >/dev/null 2>&1; do [ $(date +%s) -ge $end ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
 "$0" --scale 1 --kit "$1" --lang en & program=$!
-w=$(timeout 20 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
+w=$(timeout 60 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
 S=1 OX=0 OY=0
-poll() { step=$1; shift; i=0; while ! "$@"; do i=$((i+1)); [ $i -gt 150 ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
+poll() { step=$1; shift; end=$(($(date +%s) + 60)); while ! "$@"; do [ $(date +%s) -ge $end ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
 region() { import -window $w -crop $(($3*S))x$(($4*S))+$((OX+$1*S))+$((OY+$2*S)) -format "$5" info: 2>/dev/null; }
 colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
 colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
@@ -312,6 +371,8 @@ click() { xdotool mousemove --window $w $((OX+$1*S+S/2)) $((OY+$2*S+S/2)) click 
 size() { eval $(xdotool getwindowgeometry --shell $w); echo "${WIDTH}x${HEIGHT}"; }
 size_is() { [ "$(size)" = "$1" ]; }
 state() { xprop -id $w _NET_WM_STATE | grep -o FULLSCREEN || echo normal; }
+above() { xprop -id $w _NET_WM_STATE | grep -q ABOVE; }
+not_above() { ! above; }
 # The help window: the program's other window.
 help() { wmctrl -l | awk '$4 == "likoton" { print $1 }' | head -n 1; }
 help_shown() { [ -n "$(help)" ]; }
@@ -322,7 +383,12 @@ band() { import -window $w -crop $3x$4+$1+$2 -format '%k %[max]' info: 2>/dev/nu
 poll intro colours_at_least 162 441 64 34 30
 echo "window=$(size)"
 wmctrl -r Likoton -b add,maximized_vert,maximized_horz
-sleep 1
+# The window manager takes the requests in order: once it has put the window above the others and back,
+# it has dealt with the maximising.
+wmctrl -r Likoton -b add,above
+poll "maximising dealt with" above
+wmctrl -r Likoton -b remove,above
+poll "back among the others" not_above
 echo "maximised=$(size)"
 click 100 100
 poll menu colours_at_most 308 54 297 250 16
@@ -348,7 +414,7 @@ S=1 OX=0 OY=0
 echo "back=$(state)"
 poll "noses in the window" colours_at_least 308 54 297 250 17
 click 505 458
-i=0; while kill -0 $program 2>/dev/null && [ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done
+end=$(($(date +%s) + 60)); while kill -0 $program 2>/dev/null && [ $(date +%s) -lt $end ]; do sleep 0.1; done
 kill -0 $program 2>/dev/null && { echo "still running"; kill $program; }
 wait $program; echo "exit=$?"
 kill $wm
@@ -357,7 +423,7 @@ kill $wm
 } // namespace
 
 TEST(X11, TheWindowKeepsItsSizeAndF11ShowsTheFrameFullScreenWhereClicksWorkAndBack) {
-  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool", "xprop", "import", "openbox", "wmctrl");
+  REQUIRE_TOOLS("Xvfb", "xdotool", "xprop", "import", "openbox", "wmctrl");
   const QStringList lines = RunUnderXvfb(QString::fromUtf8(kFullScreen), QStringLiteral(LIKOTON_PROGRAM),
                                          {QStringLiteral(LIKOTON_KIT_DIR)}, QStringLiteral("1600x1200x24"));
   const std::string output = lines.join(QLatin1Char('\n')).toStdString();
@@ -373,10 +439,10 @@ namespace {
 // portrait file restores it on top of the others and the first copy opens the file in its editor.
 constexpr char kSecondStartWithAFile[] = R"script(
 openbox & wm=$!
-i=0; until wmctrl -m >/dev/null 2>&1; do i=$((i+1)); [ $i -gt 100 ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
+end=$(($(date +%s) + 60)); until wmctrl -m >/dev/null 2>&1; do [ $(date +%s) -ge $end ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
 "$0" --scale 1 --kit "$1" --lang en & program=$!
-w=$(timeout 20 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
-poll() { step=$1; shift; i=0; while ! "$@"; do i=$((i+1)); [ $i -gt 150 ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
+w=$(timeout 60 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
+poll() { step=$1; shift; end=$(($(date +%s) + 60)); while ! "$@"; do [ $(date +%s) -ge $end ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
 region() { import -window $w -crop $3x$4+$1+$2 -format "$5" info: 2>/dev/null; }
 colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
 colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
@@ -408,7 +474,7 @@ kill $wm
 } // namespace
 
 TEST(X11, ASecondStartRestoresTheMinimisedFirstCopyOnTopAndHandsItTheFile) {
-  REQUIRE_TOOLS("xvfb-run", "Xvfb", "xdotool", "import", "openbox", "wmctrl", "xmessage", "xprop", "xwininfo");
+  REQUIRE_TOOLS("Xvfb", "xdotool", "import", "openbox", "wmctrl", "xmessage", "xprop", "xwininfo");
   QTemporaryDir dir;
   // A portrait with the first nose drawing at its default place.
   QByteArray portrait("POR1");
