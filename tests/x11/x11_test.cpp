@@ -4,10 +4,12 @@
 // second raises the first copy's last active pop-up, which gets the X input focus, and ends with 0. And the
 // window on the screen: a scale too large for it, maximising, full screen; a minimised first copy that a second
 // start restores and hands a portrait file.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,25 +34,19 @@ std::string MissingTool(std::initializer_list<const char*> tools) {
 class TXvfb {
 public:
   explicit TXvfb(const QString& screen) {
-    server_.setStandardErrorFile(QProcess::nullDevice());
-    server_.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
-    if (!server_.waitForStarted(30000)) return;
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray number;
-    while (!number.endsWith('\n') && clock.elapsed() < 60000 && server_.state() == QProcess::Running) {
-      server_.waitForReadyRead(1000);
-      number += server_.readAllStandardOutput();
+    // Two servers starting at once can both try the same number, and the one that gives up removes the
+    // other's socket: the tests' servers start one at a time. A server that still takes no connection is
+    // replaced by another. -noreset: the server would reset, refusing connections, when that probe leaves.
+    QLockFile starting(QDir::tempPath() + QStringLiteral("/likoton-xvfb-start.lock"));
+    starting.setStaleLockTime(0);
+    starting.lock();
+    for (int attempt = 0; attempt < 3 && display_.isEmpty(); ++attempt) {
+      Stop();
+      display_ = Start(screen);
+      if (!display_.isEmpty() && !Answers()) display_.clear();
     }
-    if (number.endsWith('\n')) display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
   }
-  ~TXvfb() {
-    server_.terminate();
-    if (!server_.waitForFinished(30000)) server_.kill();
-    server_.waitForFinished();
-  }
+  ~TXvfb() { Stop(); }
   // ":N", or "" when the server did not start.
   const QString& Display() const { return display_; }
   // The environment of a Qt program on this display, with its X input on the xcb platform.
@@ -64,6 +60,36 @@ public:
   }
 
 private:
+  // Starts the server and returns its display, or "" when it does not start.
+  QString Start(const QString& screen) {
+    server_.setStandardErrorFile(QProcess::nullDevice());
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   screen});
+    if (!server_.waitForStarted(30000)) return {};
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray number;
+    while (!number.endsWith('\n') && clock.elapsed() < 60000 && server_.state() == QProcess::Running) {
+      server_.waitForReadyRead(1000);
+      number += server_.readAllStandardOutput();
+    }
+    return number.endsWith('\n') ? QLatin1Char(':') + QString::fromLatin1(number.trimmed()) : QString();
+  }
+  bool Answers() const {
+    QProcess client;
+    client.setProcessEnvironment(Environment());
+    client.start(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+    return client.waitForFinished(60000) && client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+  }
+  void Stop() {
+    if (server_.state() == QProcess::NotRunning) return;
+    server_.terminate();
+    if (!server_.waitForFinished(30000)) server_.kill();
+    server_.waitForFinished();
+  }
+
   QProcess server_;
   QString display_;
 };
