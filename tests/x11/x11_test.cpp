@@ -406,6 +406,8 @@ help_gone() { [ -z "$(help)" ]; }
 on_top() { [ "$(xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}')" = "$(printf 0x%x $(($1)))" ]; }
 # The number of colours and the brightest value of a band of the window, in window pixels.
 band() { import -window $w -crop $3x$4+$1+$2 -format '%k %[max]' info: 2>/dev/null; }
+# The full-screen window has repainted: one colour, black, in each band around the frame.
+black_around() { for b in "0 0 160 1200" "0 0 1600 120" "1440 0 160 1200" "0 1080 1600 120"; do [ "$(band $b)" = "1 0" ] || return 1; done; }
 poll intro colours_at_least 162 441 64 34 30
 echo "window=$(size)"
 wmctrl -r Likoton -b add,maximized_vert,maximized_horz
@@ -426,6 +428,7 @@ xdotool key F11
 poll "full screen" size_is 1600x1200
 S=2 OX=160 OY=120
 echo "full=$(state)"
+poll "black around the frame" black_around
 echo "left=$(band 0 0 160 1200) top=$(band 0 0 1600 120) right=$(band 1440 0 160 1200) bottom=$(band 0 1080 1600 120)"
 poll "help over the frame" on_top $h
 echo "help on top"
