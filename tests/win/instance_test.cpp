@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -260,6 +261,99 @@ TEST_F(TInstance, TheFirstCopyReadsOnlyABoundedLineNamingARegularFile) {
       EXPECT_EQ(requests.front(), *c.request);
     }
   }
+}
+
+// A socket bound at `path` by the test: listening (and never accepting) or, once closed, left behind.
+int BindAt(const QString& path, bool listening) {
+  const sockaddr_un address = SocketAddress(path);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return -1;
+  if (!listening) {
+    close(fd);
+    return -2;
+  }
+  return listen(fd, 0) == 0 ? fd : -1;
+}
+
+ino_t InodeOf(const QString& path) {
+  struct stat info {};
+  return lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(TInstance, ASocketLeftByACopyThatEndedIsTakenOverAndALiveOneIsKept) {
+  ASSERT_EQ(mkdir(QFile::encodeName(Fallback()).constData(), 0700), 0);
+  const QString name = SocketIn(Fallback());
+  ASSERT_EQ(BindAt(name, false), -2);
+  std::vector<std::string> requests;
+  EXPECT_FALSE(Signal("", [&requests](const std::string& file) { requests.push_back(file); }));
+  EXPECT_TRUE(Signal("", nullptr));
+  ASSERT_TRUE(WaitFor([&] { return requests.size() == 1; }));
+  StopInstanceListener();
+  EXPECT_FALSE(QFileInfo::exists(name));
+
+  // A copy of this user's that does not take its connections: the next start does not replace its socket
+  // and says that it cannot listen.
+  const int busy = BindAt(name, true);
+  ASSERT_GE(busy, 0);
+  const sockaddr_un address = SocketAddress(name);
+  const int waiting = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_EQ(connect(waiting, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0); // fills its backlog
+  const ino_t inode = InodeOf(name);
+  std::string said;
+  EXPECT_FALSE(Signal("", nullptr, &said));
+  EXPECT_NE(said.find("cannot listen on " + name.toStdString()), std::string::npos) << said;
+  EXPECT_EQ(InodeOf(name), inode);
+  close(waiting);
+  close(busy);
+
+  // The listener removes its socket at the end, but not one that another copy has since put at its name.
+  unlink(QFile::encodeName(name).constData());
+  EXPECT_FALSE(Signal("", nullptr));
+  unlink(QFile::encodeName(name).constData());
+  ASSERT_EQ(BindAt(name, false), -2);
+  const ino_t other = InodeOf(name);
+  StopInstanceListener();
+  EXPECT_EQ(InodeOf(name), other);
+}
+
+TEST_F(TInstance, ARequestThatComesInPiecesIsServedOnceItsLineIsIn) {
+  std::vector<std::string> requests;
+  EXPECT_FALSE(Signal("", [&requests](const std::string& file) { requests.push_back(file); }));
+  const QString portrait = QDir(temp_.path()).filePath(QStringLiteral("face.por"));
+  QFile(portrait).open(QIODevice::WriteOnly);
+  const sockaddr_un address = SocketAddress(SocketIn(Fallback()));
+  const auto connectToFirst = [&address] {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return fd;
+  };
+  const auto serveAWhile = [] {
+    for (int i = 0; i < 5; ++i)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+
+  const QByteArray request = QFile::encodeName(portrait) + "\n";
+  const int pieces = connectToFirst();
+  for (qsizetype at = 0; at < request.size(); at += 3) {
+    ASSERT_GT(write(pieces, request.constData() + at, std::size_t(std::min<qsizetype>(3, request.size() - at))), 0);
+    serveAWhile();
+    EXPECT_EQ(requests.empty(), at + 3 < request.size());
+  }
+  ASSERT_TRUE(WaitFor([&] { return requests.size() == 1; }));
+  EXPECT_EQ(requests.front(), portrait.toStdString());
+  close(pieces);
+
+  // A connection that ends before its newline asks nothing; one that is still open asks nothing yet.
+  const int ended = connectToFirst();
+  ASSERT_GT(write(ended, request.constData(), std::size_t(request.size() - 1)), 0);
+  close(ended);
+  const int open = connectToFirst();
+  ASSERT_GT(write(open, "/", 1), 0);
+  serveAWhile();
+  EXPECT_TRUE(Signal("", nullptr));
+  ASSERT_TRUE(WaitFor([&] { return requests.size() == 2; }));
+  EXPECT_EQ(requests.back(), "");
+  close(open);
 }
 
 // Forks a child that becomes another user and runs `step`; returns its id.

@@ -7,20 +7,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -52,10 +55,10 @@ QString FindProgram(const std::string& program, const std::vector<std::string>& 
   return {};
 }
 
-std::unique_ptr<QLocalServer> g_server;
-
 // The most a later start sends: a file name of up to PATH_MAX bytes, then its newline.
-constexpr qint64 MaxRequest = PATH_MAX + 1;
+constexpr std::size_t MaxRequest = PATH_MAX + 1;
+// How long a later start waits for the first copy to take its connection and its request.
+constexpr timeval LaterStartTimeout{0, 500000};
 
 void Say(const QString& text) { std::fprintf(stderr, "likoton: %s\n", text.toLocal8Bit().constData()); }
 
@@ -112,53 +115,166 @@ QString SocketName(const std::string& key) {
   return name;
 }
 
+// The address of the socket file `path`; none when the name is too long for one.
+std::optional<sockaddr_un> SocketAddress(const QByteArray& path) {
+  sockaddr_un address{};
+  if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path) return std::nullopt;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+  return address;
+}
+
+// A socket descriptor, closed with its owner.
+class TSocket {
+public:
+  TSocket() = default;
+  explicit TSocket(int fd) : fd_(fd) {}
+  TSocket(TSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  TSocket& operator=(TSocket&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~TSocket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Fd() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+private:
+  int fd_ = -1;
+};
+
 // Whether the process at the other end of `socket` runs as this user.
-bool PeerIsThisUser(const QLocalSocket& socket) {
+bool PeerIsThisUser(const TSocket& socket) {
   ucred peer{};
   socklen_t size = sizeof peer;
-  return getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
+  return getsockopt(socket.Fd(), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
-// A later start's request, once its line is in: the name of a file to open, or nothing. A line longer than
-// a file name can be is refused, as is a name that is not absolute or not a regular file's; the windows
-// are raised all the same.
-void ServeLaterStart(QLocalSocket& client, const TLaterStart& laterStart) {
-  if (!client.isOpen()) return;
-  if (!client.canReadLine()) {
-    if (client.bytesAvailable() >= MaxRequest) {
-      Say(QStringLiteral("a later start sent a request too long to be a file name; refused"));
-      client.abort();
-    }
-    return;
+// What a later start's connection has sent so far, until its line is in.
+struct TConnection {
+  TSocket socket;
+  QSocketNotifier* notifier; // deleted later: it may be the one whose signal is being served
+  QByteArray received;
+};
+
+// The first copy's socket and the later starts connected to it.
+class TListener {
+public:
+  TListener(TSocket socket, QByteArray path, TLaterStart laterStart)
+      : socket_(std::move(socket)), path_(std::move(path)), laterStart_(std::move(laterStart)),
+        notifier_(socket_.Fd(), QSocketNotifier::Read) {
+    struct stat info {};
+    if (lstat(path_.constData(), &info) == 0) bound_ = {info.st_dev, info.st_ino};
+    QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { Accept(); });
   }
-  QByteArray line = client.readLine(MaxRequest + 1);
-  client.abort();
-  if (line.endsWith('\n')) line.chop(1);
-  std::string file;
-  if (IsRegularFileName(line))
-    file = line.toStdString();
-  else if (!line.isEmpty())
-    Say(QFile::decodeName(line) + QStringLiteral(" from a later start is not a regular file; not opened"));
-  if (laterStart) laterStart(file);
-}
+  TListener(const TListener&) = delete;
+  TListener& operator=(const TListener&) = delete;
+  // Removes the socket file, unless another copy has since put its own at the name.
+  ~TListener() {
+    for (TConnection& connection : connections_)
+      delete connection.notifier;
+    struct stat info {};
+    if (lstat(path_.constData(), &info) == 0 && std::pair{info.st_dev, info.st_ino} == bound_)
+      unlink(path_.constData());
+  }
 
-void ListenForLaterStarts(QLocalServer& server, TLaterStart laterStart) {
-  QObject::connect(&server, &QLocalServer::newConnection, [&server, laterStart = std::move(laterStart)] {
-    while (QLocalSocket* client = server.nextPendingConnection()) {
-      if (!PeerIsThisUser(*client)) {
+private:
+  using TConnections = std::list<TConnection>;
+
+  void Accept() {
+    while (TSocket client{accept4(socket_.Fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)}) {
+      if (!PeerIsThisUser(client)) {
         Say(QStringLiteral("refused a connection from another user's program"));
-        client->abort();
-        client->deleteLater();
         continue;
       }
-      // Read no more than a request can be: a longer line is refused once the buffer is full.
-      client->setReadBufferSize(MaxRequest);
-      QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-      QObject::connect(client, &QLocalSocket::readyRead, client,
-                       [client, &laterStart] { ServeLaterStart(*client, laterStart); });
-      ServeLaterStart(*client, laterStart);
+      auto* notifier = new QSocketNotifier(client.Fd(), QSocketNotifier::Read);
+      const auto connection = connections_.insert(connections_.end(), {std::move(client), notifier, {}});
+      QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, connection] { Read(connection); });
+      Read(connection);
     }
-  });
+  }
+
+  // Takes what has come in, no more than a request can be; once the line is in, the request is served. A
+  // longer line is refused, as is a name that is not absolute or not a regular file's (the windows are
+  // raised all the same); a connection that ends before its newline asks nothing.
+  void Read(TConnections::iterator connection) {
+    QByteArray& received = connection->received;
+    for (;;) {
+      const qsizetype had = received.size();
+      received.resize(qsizetype(MaxRequest));
+      const ssize_t got = read(connection->socket.Fd(), received.data() + had, MaxRequest - std::size_t(had));
+      received.resize(had + std::max<qsizetype>(got, 0));
+      if (const qsizetype newline = received.indexOf('\n'); newline >= 0) {
+        const QByteArray line = received.left(newline);
+        Close(connection);
+        Serve(line);
+        return;
+      }
+      if (std::size_t(received.size()) >= MaxRequest) {
+        Say(QStringLiteral("a later start sent a request too long to be a file name; refused"));
+        Close(connection);
+        return;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) Close(connection);
+        return;
+      }
+    }
+  }
+
+  void Close(TConnections::iterator connection) {
+    connection->notifier->setEnabled(false);
+    connection->notifier->deleteLater();
+    connections_.erase(connection);
+  }
+
+  void Serve(const QByteArray& line) const {
+    std::string file;
+    if (IsRegularFileName(line))
+      file = line.toStdString();
+    else if (!line.isEmpty())
+      Say(QFile::decodeName(line) + QStringLiteral(" from a later start is not a regular file; not opened"));
+    // A copy: what the request does may end the listener.
+    if (const TLaterStart laterStart = laterStart_) laterStart(file);
+  }
+
+  TSocket socket_;
+  QByteArray path_;
+  std::pair<dev_t, ino_t> bound_{};
+  TLaterStart laterStart_;
+  QSocketNotifier notifier_;
+  TConnections connections_;
+};
+
+std::unique_ptr<TListener> g_listener;
+
+// Hands the copy at the other end of `socket` the request for `file`.
+void HandOver(const TSocket& socket, const std::string& file) {
+  QByteArray request = QFile::encodeName(QString::fromStdString(file));
+  if (!request.isEmpty() && !IsRegularFileName(request)) {
+    Say(QFile::decodeName(request) + QStringLiteral(" is not a regular file; not handed to the running copy"));
+    request.clear();
+  }
+  request += '\n';
+  for (qsizetype sent = 0; sent < request.size();) {
+    const ssize_t n = send(socket.Fd(), request.constData() + sent, std::size_t(request.size() - sent), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    sent += n;
+  }
+}
+
+// A socket listening at `address`, or why there is none.
+TSocket Listen(const sockaddr_un& address, QString& error) {
+  TSocket socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
+  if (!socket || bind(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(socket.Fd(), SOMAXCONN) != 0) {
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+  }
+  return socket;
 }
 
 } // namespace
@@ -192,40 +308,38 @@ bool SignalRunningInstance(const std::string& key, const std::string& file, TLat
   lock.setStaleLockTime(10000);
   lock.tryLock(3000);
 
-  QLocalSocket socket;
-  socket.connectToServer(name);
-  if (socket.waitForConnected(500)) {
-    if (PeerIsThisUser(socket)) {
-      QByteArray request = QFile::encodeName(QString::fromStdString(file));
-      if (!request.isEmpty() && !IsRegularFileName(request)) {
-        Say(QFile::decodeName(request) + QStringLiteral(" is not a regular file; not handed to the running copy"));
-        request.clear();
-      }
-      socket.write(request + '\n');
-      socket.waitForBytesWritten(500);
-      socket.disconnectFromServer();
-      return true;
-    }
-    Say(name + QStringLiteral(" is held by another user's program; this copy runs as the first"));
-    socket.abort();
-    QLocalServer::removeServer(name);
-  } else if (socket.error() == QLocalSocket::ConnectionRefusedError) {
-    // Only a socket nobody listens on is left over from a copy that ended: remove it.
-    QLocalServer::removeServer(name);
-  }
-
-  g_server = std::make_unique<QLocalServer>();
-  if (!g_server->listen(name)) {
-    Say(QStringLiteral("cannot listen on %1 (%2); a later start will not find this copy")
-            .arg(name, g_server->errorString()));
-    g_server.reset();
+  const QByteArray path = QFile::encodeName(name);
+  const std::optional<sockaddr_un> address = SocketAddress(path);
+  if (!address) {
+    Say(QStringLiteral("cannot listen on %1 (the name is too long for a socket); a later start will not find this copy")
+            .arg(name));
     return false;
   }
-  ListenForLaterStarts(*g_server, std::move(laterStart));
+  // A first copy that does not take the connection in time (busy, or stopped) keeps its socket: this copy
+  // then fails to listen at its name rather than replace it.
+  if (TSocket socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)}) {
+    setsockopt(socket.Fd(), SOL_SOCKET, SO_SNDTIMEO, &LaterStartTimeout, sizeof LaterStartTimeout);
+    if (connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
+      if (PeerIsThisUser(socket)) {
+        HandOver(socket, file);
+        return true;
+      }
+      Say(name + QStringLiteral(" is held by another user's program; this copy runs as the first"));
+      unlink(path.constData());
+    } else if (errno == ECONNREFUSED) {
+      // Only a socket nobody listens on is left over from a copy that ended: remove it.
+      unlink(path.constData());
+    }
+  }
+
+  QString error;
+  TSocket socket = Listen(*address, error);
+  if (!socket) {
+    Say(QStringLiteral("cannot listen on %1 (%2); a later start will not find this copy").arg(name, error));
+    return false;
+  }
+  g_listener = std::make_unique<TListener>(std::move(socket), path, std::move(laterStart));
   return false;
 }
 
-void StopInstanceListener() {
-  if (g_server) g_server->close();
-  g_server.reset();
-}
+void StopInstanceListener() { g_listener.reset(); }
