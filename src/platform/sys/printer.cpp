@@ -278,10 +278,7 @@ std::string DefaultPrinterName() {
 }
 
 const TPrintService* PrintService() {
-  static const TPrintService* const service = [] {
-    auto* entry =
-        reinterpret_cast<decltype(&LikotonPrintService)>(PlatformModuleEntry("likoton_print", "LikotonPrintService"));
-    return entry ? entry() : nullptr;
-  }();
+  static const TPrintService* const service =
+      ModuleEntry<decltype(LikotonPrintService)>("likoton_print", "LikotonPrintService");
   return service;
 }

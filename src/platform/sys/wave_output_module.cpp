@@ -5,11 +5,8 @@
 namespace {
 
 const TRealWaveOutput* Output() {
-  static const TRealWaveOutput* const output = [] {
-    auto* entry =
-        reinterpret_cast<decltype(&LikotonWaveOutput)>(PlatformModuleEntry("likoton_wave_output", "LikotonWaveOutput"));
-    return entry ? entry() : nullptr;
-  }();
+  static const TRealWaveOutput* const output =
+      ModuleEntry<decltype(LikotonWaveOutput)>("likoton_wave_output", "LikotonWaveOutput");
   return output;
 }
 
