@@ -340,6 +340,78 @@ TEST(WaveDecode, EightBitSoundsAreKeptInHalfTheMemoryWithTheSameSamples) {
   }
 }
 
+// The same file with another format tag, sample size and data: `bytes` the data chunk's content.
+std::vector<std::uint8_t> WithFormat(std::vector<std::uint8_t> wave, unsigned tag, unsigned bits,
+                                     const std::vector<std::uint8_t>& bytes) {
+  const unsigned channels = wave[22], rate = 8000;
+  wave[20] = std::uint8_t(tag);
+  wave[21] = std::uint8_t(tag >> 8);
+  const unsigned block = channels * bits / 8;
+  for (int i = 0; i < 4; ++i) {
+    wave[28 + i] = std::uint8_t((rate * block) >> (8 * i));
+    wave[40 + i] = std::uint8_t(bytes.size() >> (8 * i));
+  }
+  wave[32] = std::uint8_t(block);
+  wave[34] = std::uint8_t(bits);
+  wave.resize(44);
+  wave.insert(wave.end(), bytes.begin(), bytes.end());
+  return wave;
+}
+
+// Plain PCM is read by the program itself, and gives the samples libsndfile gives for the same file; the
+// other formats are decoded by libsndfile.
+TEST(WaveDecode, PlainPcmGivesWhatLibsndfileGives) {
+  std::vector<std::int16_t> tone(3 * 5000);
+  for (std::size_t i = 0; i < tone.size(); ++i)
+    tone[i] = std::int16_t((int(i * 37 % 65536) - 32768) | (i % 5 == 0 ? 0 : 1));
+  std::vector<std::uint8_t> cutInAFrame = PcmWave(2, 16, tone);
+  cutInAFrame.resize(cutInAFrame.size() - 3);
+  std::vector<std::uint8_t> overstated = PcmWave(1, 8, tone);
+  overstated[43] = 0x40;
+  std::vector<std::uint8_t> blockTooWide = PcmWave(2, 16, tone);
+  blockTooWide[32] = 6; // read by libsndfile, which takes a frame's own size
+  const std::vector<std::vector<std::uint8_t>> files = {
+      PcmWave(1, 8, tone),  PcmWave(2, 8, tone), PcmWave(3, 8, tone), PcmWave(1, 16, tone), PcmWave(2, 16, tone),
+      PcmWave(3, 16, tone), cutInAFrame,         overstated,          blockTooWide,
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TWaveMemory file(files[i]);
+    const auto own = DecodeWave(file), library = DecodeWaveWithLibrary(file);
+    ASSERT_TRUE(own && library);
+    EXPECT_GT(own->Frames(), 1000u);
+    EXPECT_EQ(own->channels, library->channels);
+    EXPECT_EQ(own->rate, library->rate);
+    EXPECT_EQ(ReadAll(*own), ReadAll(*library));
+  }
+
+  // A-law: libsndfile's table.
+  const auto mono = PcmWave(1, 8, {});
+  const auto fromALaw = DecodeWave(WithFormat(mono, 6, 8, {0xD5, 0x55}));
+  ASSERT_TRUE(fromALaw);
+  EXPECT_EQ(ReadAll(*fromALaw), (std::vector<std::int16_t>{8, -8}));
+}
+
+// A file is read in blocks: a whole music file is never held beside its samples.
+TEST(WaveDecode, TheFileIsReadInBlocks) {
+  struct TCountingSource : TWaveMemory {
+    using TWaveMemory::TWaveMemory;
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+      largest = std::max(largest, out.size());
+      return TWaveMemory::ReadAt(offset, out);
+    }
+    mutable std::size_t largest = 0;
+  };
+  const std::vector<std::uint8_t> music = PcmWave(2, 16, std::vector<std::int16_t>(2 << 20, 1));
+  for (const bool library : {false, true}) {
+    const TCountingSource file(music);
+    const auto sound = library ? DecodeWaveWithLibrary(file) : DecodeWave(file);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->Frames(), 1u << 20);
+    EXPECT_LE(file.largest, 64u << 10) << library;
+  }
+}
+
 TEST(WaveDevice, ASoundOpenedAgainIsNotReadAgainWhileItsFileIsUnchanged) {
   WaveScene s;
   const std::string file = s.dir.Write("sound/music.wav", WaveBytes(200));

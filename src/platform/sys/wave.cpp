@@ -116,6 +116,19 @@ void KeepSound(const std::string& path, const TFileIdentity& identity, std::shar
   }
 }
 
+// A wave file read in place, block by block.
+class TWaveFile : public TWaveSource {
+public:
+  explicit TWaveFile(const TReadOnlyFile& file) : file_(file) {}
+  std::uint64_t Size() const override { return file_.Size(); }
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+    return file_.ReadAt(offset, out);
+  }
+
+private:
+  const TReadOnlyFile& file_;
+};
+
 bool VirtualDisplayRuns() { return Desktop().override != nullptr; }
 
 // The layer's timer that looks for the end of a device's play (hwnd 0, an id per device).
@@ -186,9 +199,9 @@ MCIERROR Open(DWORD flags, MCI_OPEN_PARMS* p) {
   std::shared_ptr<const TWaveSound> sound = KeptSound(*path);
   if (!sound) {
     const std::optional<TFileIdentity> identity = IdentityOf(*path); // before the read: a later change is seen
-    const auto bytes = ReadWholeFile(*path, kMaxWaveFileBytes);
-    if (!bytes) return MCIERR_INVALID_FILE;
-    auto decoded = DecodeWave(*bytes);
+    const auto file = TReadOnlyFile::Open(*path);
+    if (!file) return MCIERR_INVALID_FILE;
+    auto decoded = DecodeWave(TWaveFile(*file));
     // A sound shorter than a millisecond, the device's unit, cannot be played: its play would end as it
     // starts, and a piece that loops would start again without end.
     if (!decoded || decoded->LengthMs() == 0) return MCIERR_INVALID_FILE;

@@ -1,12 +1,12 @@
-// @file Wave files decoded with libsndfile from memory. The RIFF chunks are walked here, with every size
-// checked against the file, and libsndfile is shown only a plain wave file made of the format chunk and
-// the data that is really there: its own parser never meets a damaged header or an odd chunk (some make it
-// loop for a very long time). Formats, channels, rate and length are bounded.
+// @file Wave files: the RIFF chunks are walked here, with every size checked against the file, and plain
+// PCM is read here in blocks. Any other format goes to libsndfile, which is shown only a plain wave file made
+// of the format chunk and the data that is really there: its own parser never meets a damaged header or an
+// odd chunk (some make it loop for a very long time). Formats, channels, rate and length are bounded.
+#include "platform/sys/platform_module.h"
 #include "platform/sys/wave_internal.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -15,158 +15,145 @@ constexpr std::uint32_t Le32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 constexpr std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
-void PutLe32(std::vector<std::uint8_t>& out, std::size_t value) {
+void PutLe32(std::vector<std::uint8_t>& out, std::uint64_t value) {
   for (int i = 0; i < 4; ++i)
     out.push_back(std::uint8_t(value >> (8 * i)));
 }
 
-// The two chunks that make a sound.
-struct TWaveChunks {
-  std::span<const std::uint8_t> format, data;
+// The largest format chunk taken (the extensible header is 40 bytes).
+constexpr std::size_t kMaxFormatBytes = 64;
+
+// Where a sound lies in its file: the first format chunk and the first data chunk after it.
+struct TWaveLayout {
+  std::vector<std::uint8_t> format; // empty when the chunk is larger than kMaxFormatBytes
+  std::uint64_t formatSize = 0;
+  std::uint64_t dataOffset = 0, dataSize = 0;
 };
 
-// The first format chunk and the first data chunk after it; none when the file is not a RIFF WAVE file
-// with both. A chunk that claims more than the file holds is cut at the file's end.
-std::optional<TWaveChunks> FindChunks(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+// None when the file is not a RIFF WAVE file with both chunks. A chunk that claims more than the file holds
+// is cut at the file's end.
+std::optional<TWaveLayout> FindChunks(const TWaveSource& source) {
+  const std::uint64_t size = source.Size();
+  std::array<std::uint8_t, 12> riff{};
+  if (size < 12 || size > kMaxWaveFileBytes || source.ReadAt(0, riff) != riff.size() ||
+      std::memcmp(riff.data(), "RIFF", 4) != 0 || std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
     return std::nullopt;
-  TWaveChunks chunks;
-  std::size_t at = 12;
-  while (bytes.size() - at >= 8) {
-    const std::uint8_t* header = bytes.data() + at;
-    const std::size_t size = std::min<std::size_t>(Le32(header + 4), bytes.size() - at - 8);
-    const auto body = bytes.subspan(at + 8, size);
-    if (std::memcmp(header, "fmt ", 4) == 0 && chunks.format.empty()) {
-      chunks.format = body;
-    } else if (std::memcmp(header, "data", 4) == 0 && !chunks.format.empty()) {
-      chunks.data = body;
-      return chunks;
+  TWaveLayout layout;
+  std::uint64_t at = 12;
+  while (size - at >= 8) {
+    std::array<std::uint8_t, 8> header{};
+    if (source.ReadAt(at, header) != header.size()) return std::nullopt;
+    const std::uint64_t chunkSize = std::min<std::uint64_t>(Le32(header.data() + 4), size - at - 8);
+    // A format chunk of no bytes counts as none: a later one is taken.
+    if (std::memcmp(header.data(), "fmt ", 4) == 0 && layout.formatSize == 0) {
+      layout.formatSize = chunkSize;
+      if (chunkSize <= kMaxFormatBytes) {
+        layout.format.resize(std::size_t(chunkSize));
+        if (source.ReadAt(at + 8, layout.format) != layout.format.size()) return std::nullopt;
+      }
+    } else if (std::memcmp(header.data(), "data", 4) == 0 && layout.formatSize != 0) {
+      layout.dataOffset = at + 8;
+      layout.dataSize = chunkSize;
+      return layout;
     }
-    at += 8 + size + (size & 1); // chunks are padded to an even size
-    if (at > bytes.size()) break;
+    at += 8 + chunkSize + (chunkSize & 1); // chunks are padded to an even size
+    if (at > size) break;
   }
   return std::nullopt;
 }
 
-// Format tags libsndfile is given: PCM, IEEE float, A-law, mu-law, and the extensible header.
+// Format tags decoded: PCM, IEEE float, A-law, mu-law, and the extensible header.
 bool AcceptedFormat(std::span<const std::uint8_t> format) {
-  if (format.size() < 16 || format.size() > 64) return false;
+  if (format.size() < 16) return false;
   const std::uint16_t tag = Le16(format.data());
   return tag == 0x0001 || tag == 0x0003 || tag == 0x0006 || tag == 0x0007 || tag == 0xFFFE;
 }
 
-// libsndfile's virtual I/O over a plain wave file: a header made here, then the data in place.
-struct TWaveStream {
-  std::vector<std::uint8_t> header;
-  std::span<const std::uint8_t> data;
-  sf_count_t offset = 0;
-  sf_count_t Size() const { return sf_count_t(header.size() + data.size()); }
+// Plain PCM, which is read here: 8 bits (unsigned) or 16 bits (signed) a sample, little-endian, and a
+// block of exactly a frame's bytes. libsndfile decodes the same files to the same samples.
+struct TPcmFormat {
+  int channels, rate, bytesPerSample;
+  std::size_t BlockBytes() const { return std::size_t(channels * bytesPerSample); }
 };
 
-sf_count_t StreamLength(void* user) { return static_cast<TWaveStream*>(user)->Size(); }
-
-// As on a file, a seek may go past the end (reads there give nothing); only before the start fails.
-sf_count_t StreamSeek(sf_count_t offset, int whence, void* user) {
-  auto& s = *static_cast<TWaveStream*>(user);
-  const sf_count_t base = whence == SEEK_CUR ? s.offset : whence == SEEK_END ? s.Size() : 0;
-  if (offset < -base || offset > sf_count_t(kMaxWaveFileBytes)) return -1;
-  s.offset = base + offset;
-  return s.offset;
+std::optional<TPcmFormat> PlainPcm(std::span<const std::uint8_t> format) {
+  const int tag = Le16(format.data()), channels = Le16(format.data() + 2), blockAlign = Le16(format.data() + 12),
+            bits = Le16(format.data() + 14);
+  const std::uint32_t rate = Le32(format.data() + 4);
+  if (tag != 0x0001 || (bits != 8 && bits != 16) || channels < 1 || channels > 64 || rate < 1000 || rate > 192000 ||
+      blockAlign != channels * bits / 8)
+    return std::nullopt;
+  return TPcmFormat{channels, int(rate), bits / 8};
 }
 
-sf_count_t StreamRead(void* buffer, sf_count_t count, void* user) {
-  auto& s = *static_cast<TWaveStream*>(user);
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  sf_count_t done = 0;
-  while (done < count && s.offset < s.Size()) {
-    const bool inHeader = s.offset < sf_count_t(s.header.size());
-    const std::uint8_t* from =
-        inHeader ? s.header.data() + s.offset : s.data.data() + (s.offset - sf_count_t(s.header.size()));
-    const sf_count_t left = inHeader ? sf_count_t(s.header.size()) - s.offset : s.Size() - s.offset;
-    const sf_count_t n = std::min(count - done, left);
-    std::memcpy(out + done, from, std::size_t(n));
+std::optional<TWaveSound> DecodePcm(const TWaveSource& source, const TWaveLayout& layout, const TPcmFormat& pcm) {
+  const std::uint64_t frames = layout.dataSize / pcm.BlockBytes();
+  if (frames > kMaxWaveFrames) return std::nullopt;
+  TWaveBuilder builder(pcm.channels, pcm.rate, std::size_t(frames));
+  constexpr std::size_t kBlockBytes = 64 << 10;
+  const std::size_t blockFrames = kBlockBytes / pcm.BlockBytes();
+  std::vector<std::uint8_t> bytes(blockFrames * pcm.BlockBytes());
+  std::vector<std::int16_t> samples(blockFrames * std::size_t(pcm.channels));
+  for (std::uint64_t done = 0; done < frames;) {
+    const auto n = std::size_t(std::min<std::uint64_t>(blockFrames, frames - done));
+    const auto in = std::span(bytes).first(n * pcm.BlockBytes());
+    // The file is read where it was measured: one that has shrunk since is no sound.
+    if (source.ReadAt(layout.dataOffset + done * pcm.BlockBytes(), in) != in.size()) return std::nullopt;
+    const auto out = std::span(samples).first(n * std::size_t(pcm.channels));
+    if (pcm.bytesPerSample == 1)
+      std::transform(in.begin(), in.end(), out.begin(), [](std::uint8_t b) { return std::int16_t((b - 128) * 256); });
+    else
+      for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = std::int16_t(Le16(in.data() + 2 * i));
+    builder.Add(out);
     done += n;
-    s.offset += n;
   }
-  return done;
+  return builder.Finish();
 }
 
-sf_count_t StreamWrite(const void*, sf_count_t, void*) { return 0; }
-sf_count_t StreamTell(void* user) { return static_cast<TWaveStream*>(user)->offset; }
+// libsndfile's own input: a RIFF WAVE header of the format chunk and the data chunk's size.
+std::vector<std::uint8_t> LibraryHeader(const TWaveLayout& layout) {
+  const std::size_t formatSize = layout.format.size() + (layout.format.size() & 1);
+  std::vector<std::uint8_t> h;
+  h.insert(h.end(), {'R', 'I', 'F', 'F'});
+  PutLe32(h, 4 + 8 + formatSize + 8 + layout.dataSize);
+  h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutLe32(h, formatSize);
+  h.insert(h.end(), layout.format.begin(), layout.format.end());
+  h.resize(20 + formatSize);
+  h.insert(h.end(), {'d', 'a', 't', 'a'});
+  PutLe32(h, layout.dataSize);
+  return h;
+}
+
+const TWaveLibraryDecoder* Library() {
+  static const TWaveLibraryDecoder* const decoder = [] {
+    auto* entry = reinterpret_cast<decltype(&LikotonWaveDecoder)>(
+        PlatformModuleEntry("likoton_wave_decode", "LikotonWaveDecoder"));
+    return entry ? entry() : nullptr;
+  }();
+  return decoder;
+}
+
+std::optional<TWaveSound> Decode(const TWaveSource& source, bool plainPcmHere) {
+  const auto layout = FindChunks(source);
+  if (!layout || !AcceptedFormat(layout->format)) return std::nullopt;
+  if (plainPcmHere)
+    if (const auto pcm = PlainPcm(layout->format)) return DecodePcm(source, *layout, *pcm);
+  if (!Library()) return std::nullopt;
+  const std::vector<std::uint8_t> header = LibraryHeader(*layout);
+  return Library()->decode({header, &source, layout->dataOffset, layout->dataSize});
+}
 
 } // namespace
 
-std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kMaxWaveFileBytes) return std::nullopt;
-  const auto chunks = FindChunks(bytes);
-  if (!chunks || !AcceptedFormat(chunks->format)) return std::nullopt;
-
-  TWaveStream stream;
-  const std::size_t formatSize = chunks->format.size() + (chunks->format.size() & 1);
-  auto& h = stream.header;
-  h.insert(h.end(), {'R', 'I', 'F', 'F'});
-  PutLe32(h, 4 + 8 + formatSize + 8 + chunks->data.size());
-  h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  PutLe32(h, formatSize);
-  h.insert(h.end(), chunks->format.begin(), chunks->format.end());
-  h.resize(20 + formatSize);
-  h.insert(h.end(), {'d', 'a', 't', 'a'});
-  PutLe32(h, chunks->data.size());
-  stream.data = chunks->data;
-
-  SF_VIRTUAL_IO io{StreamLength, StreamSeek, StreamRead, StreamWrite, StreamTell};
-  SF_INFO info{};
-  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &stream);
-  if (!file) return std::nullopt;
-  const int major = info.format & SF_FORMAT_TYPEMASK;
-  std::optional<TWaveSound> result;
-  if ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && info.channels >= 1 && info.channels <= 64 &&
-      info.samplerate >= 1000 && info.samplerate <= 192000) {
-    TWaveSound sound;
-    sound.channels = std::min(info.channels, 2);
-    sound.rate = info.samplerate;
-    // Read in blocks, not by the header's frame count. The high bytes are kept while every low byte read
-    // is 0; the first sample with another turns the sound into whole samples.
-    constexpr std::size_t kBlockFrames = 16384;
-    const auto fileChannels = std::size_t(info.channels);
-    const auto keptChannels = std::size_t(sound.channels);
-    if (info.frames > 0)
-      sound.highBytes.reserve(std::min<std::size_t>(std::size_t(info.frames), kMaxWaveFrames) * keptChannels);
-    std::vector<short> block(kBlockFrames * fileChannels);
-    bool whole = false, ok = true;
-    for (;;) {
-      const sf_count_t got = sf_readf_short(file, block.data(), sf_count_t(kBlockFrames));
-      const std::size_t frames = got > 0 ? std::size_t(got) : 0;
-      // The kept channels' samples, moved to the block's start.
-      const std::size_t count = frames * keptChannels;
-      if (fileChannels != keptChannels)
-        for (std::size_t f = 0; f < frames; ++f)
-          std::copy_n(block.begin() + std::ptrdiff_t(f * fileChannels), keptChannels,
-                      block.begin() + std::ptrdiff_t(f * keptChannels));
-      const std::span<const short> kept(block.data(), count);
-      if (!whole && std::any_of(kept.begin(), kept.end(), [](short sample) { return (sample & 0xFF) != 0; })) {
-        whole = true;
-        sound.samples.reserve(sound.highBytes.capacity());
-        for (const std::int8_t high : sound.highBytes)
-          sound.samples.push_back(std::int16_t(high * 256));
-        sound.highBytes = {};
-      }
-      if (whole) {
-        sound.samples.insert(sound.samples.end(), kept.begin(), kept.end());
-      } else {
-        const std::size_t had = sound.highBytes.size();
-        sound.highBytes.resize(had + count);
-        std::transform(kept.begin(), kept.end(), sound.highBytes.begin() + std::ptrdiff_t(had),
-                       [](short sample) { return std::int8_t(sample >> 8); });
-      }
-      if (sound.Frames() > kMaxWaveFrames) {
-        ok = false;
-        break;
-      }
-      if (frames == 0) break;
-    }
-    if (ok && sf_error(file) == SF_ERR_NO_ERROR) result = std::move(sound);
-  }
-  sf_close(file);
-  return result;
+std::size_t TWaveMemory::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  if (offset >= bytes_.size() || out.empty()) return 0;
+  const std::size_t n = std::min<std::size_t>(out.size(), bytes_.size() - std::size_t(offset));
+  std::memcpy(out.data(), bytes_.data() + offset, n);
+  return n;
 }
+
+std::optional<TWaveSound> DecodeWave(const TWaveSource& source) { return Decode(source, true); }
+std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes) { return DecodeWave(TWaveMemory(bytes)); }
+std::optional<TWaveSound> DecodeWaveWithLibrary(const TWaveSource& source) { return Decode(source, false); }

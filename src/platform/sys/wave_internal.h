@@ -33,9 +33,64 @@ struct TWaveSound {
 inline constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
 inline constexpr std::size_t kMaxWaveFrames = 64u << 20;
 
-// Decodes a RIFF WAVE file's bytes with libsndfile; none when they are not a wave file it can decode,
-// or when the sound is beyond the bounds above. Channels beyond the second are dropped.
+// A wave file's bytes, read at offsets: a file, or bytes in memory. The decoders read it in blocks, so
+// that a file is never held whole beside its samples.
+class TWaveSource {
+public:
+  virtual ~TWaveSource() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Reads up to `out.size()` bytes at `offset`; returns how many were read (fewer at the end).
+  virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const = 0;
+};
+
+class TWaveMemory : public TWaveSource {
+public:
+  explicit TWaveMemory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+
+private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// Decodes a RIFF WAVE file; none when it is not a wave file that can be decoded, or when the sound is
+// beyond the bounds above. Channels beyond the second are dropped. Plain PCM (8 or 16 bits, a block of
+// exactly the frame's bytes) is read here; every other format (IEEE float, A-law, mu-law, the extensible
+// header, other sample sizes) goes to libsndfile in the module likoton_wave_decode, loaded on the first
+// such file.
+std::optional<TWaveSound> DecodeWave(const TWaveSource& source);
 std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes);
+// Every format through libsndfile, plain PCM too: what the reader of plain PCM must give the same as.
+std::optional<TWaveSound> DecodeWaveWithLibrary(const TWaveSource& source);
+
+// Collects a sound's samples block by block: the first two of the file's channels, as high bytes while
+// every low byte is 0, as whole samples from the first block with another.
+class TWaveBuilder {
+public:
+  TWaveBuilder(int fileChannels, int rate, std::size_t expectedFrames);
+  // Adds whole frames of the file's channels (the block is used as scratch); false once the sound is
+  // longer than kMaxWaveFrames.
+  bool Add(std::span<std::int16_t> frames);
+  TWaveSound Finish() { return std::move(sound_); }
+
+private:
+  std::size_t fileChannels_;
+  TWaveSound sound_;
+  bool whole_ = false;
+};
+
+// A wave file as libsndfile is shown it: a plain RIFF WAVE header made of the file's format chunk, then
+// the file's data chunk read in place.
+struct TWaveLibraryInput {
+  std::span<const std::uint8_t> header;
+  const TWaveSource* source;
+  std::uint64_t dataOffset, dataSize;
+};
+// What the module likoton_wave_decode gives.
+struct TWaveLibraryDecoder {
+  std::optional<TWaveSound> (*decode)(const TWaveLibraryInput& input);
+};
+extern "C" const TWaveLibraryDecoder* LikotonWaveDecoder();
 
 // Reads a sound's frames from a start frame to its end for an audio output. A fade-out, asked while it
 // reads, lowers the next kFadeOutMs of frames linearly to silence and ends the sound there, so that a
