@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake g++ clang ninja-build pkg-config clang-format
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n qt6-wayland libxcb1-dev
-  libsndfile1-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libstorm-dev
+  libsndfile1-dev libfreetype-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libstorm-dev
   fonts-paratype fonts-liberation fontconfig
   xvfb xauth xclip xdotool x11-utils desktop-file-utils
   appstream man-db # tests only: the installed AppStream file and manual pages are validated

@@ -3,6 +3,7 @@
 
 #include "platform/gdi/cp1251.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <limits>
 #include <set>
@@ -136,6 +137,14 @@ TEST_F(GdiTest, RegisteredFaceDrawsWithTheFontFile) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(AddFontResource(fifo, "Baltica"));
   EXPECT_FALSE(AddFontResource(dir.path().toStdString(), "Baltica"));
+  // A file that holds no font is refused when it is registered, though its faces would be loaded later.
+  const std::string text = dir.filePath(QStringLiteral("baltica0.TTF")).toStdString();
+  QFile notAFont(QString::fromStdString(text));
+  ASSERT_TRUE(notAFont.open(QIODevice::WriteOnly));
+  notAFont.write("\x00\x01\x00\x00 not a font table directory");
+  notAFont.close();
+  EXPECT_FALSE(AddFontResource(text, "Baltica"));
+  EXPECT_NE(draw("Baltica"), ptSerif);
 }
 
 TEST_F(GdiTest, TextDrawnAgainIsTheSameAndFollowsAFaceRegisteredMeanwhile) {
@@ -159,6 +168,14 @@ TEST_F(GdiTest, TextDrawnAgainIsTheSameAndFollowsAFaceRegisteredMeanwhile) {
   EXPECT_NE(registered, before);
   EXPECT_TRUE(RemoveFontResource(regular));
   EXPECT_EQ(draw(0)->All(), before);
+  // Registered and removed again before any text is drawn: the face resolves as before.
+  ASSERT_TRUE(AddFontResource(regular, "Baltica"));
+  EXPECT_TRUE(RemoveFontResource(regular));
+  EXPECT_FALSE(RemoveFontResource(regular));
+  EXPECT_EQ(draw(0)->All(), before);
+  ASSERT_TRUE(AddFontResource(regular, "Baltica"));
+  EXPECT_EQ(draw(0)->All(), registered);
+  EXPECT_TRUE(RemoveFontResource(regular));
 }
 
 TEST_F(GdiTest, CodePage1251) {

@@ -12,9 +12,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <ft2build.h>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
+#include FT_FREETYPE_H
 
 namespace {
 
@@ -98,6 +101,63 @@ const TResolvedFont& Resolve(const LOGFONT& lf) {
   return fonts.emplace(std::move(key), std::move(resolved)).first->second;
 }
 
+// A font file registered under a face. Its faces are handed to the font system at the first text use, not
+// at registration: starting the font system (fontconfig and every font of the system) is most of the cost of
+// the first text, and the program registers its fonts before its first frame, which draws none.
+struct TRegisteredFont {
+  QString face;
+  QByteArray data; // the file, until the font system has it
+  int id = -1;     // the font system's, once it has the file
+  QString family;
+};
+std::map<std::string, TRegisteredFont>& RegisteredFonts() {
+  static std::map<std::string, TRegisteredFont> fonts;
+  return fonts;
+}
+// The files not yet handed to the font system, in the order of their registration.
+std::vector<std::string>& PendingFonts() {
+  static std::vector<std::string> pending;
+  return pending;
+}
+
+void ClearTextCaches();
+
+// Whether `data` holds a face with a family name, as FreeType (which the font system reads fonts with) opens it.
+bool HoldsNamedFace(const QByteArray& data) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return false;
+  FT_Face face = nullptr;
+  const bool named = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.constData()),
+                                        FT_Long(data.size()), 0, &face) == 0 &&
+                     face->family_name;
+  if (face) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return named;
+}
+
+// Hands the registered files to the font system, each face resolving to its file's family from then on; a
+// file whose faces the font system cannot load leaves its face unresolved.
+void MakeRegisteredFontsAvailable() {
+  auto& pending = PendingFonts();
+  if (pending.empty()) return;
+  auto& fonts = RegisteredFonts();
+  for (const std::string& path : pending) {
+    TRegisteredFont& font = fonts.at(path);
+    font.id = QFontDatabase::addApplicationFontFromData(font.data);
+    font.data.clear();
+    const QStringList families = font.id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(font.id);
+    if (families.isEmpty()) {
+      if (font.id >= 0) QFontDatabase::removeApplicationFont(font.id);
+      fonts.erase(path);
+      continue;
+    }
+    font.family = families.front();
+    QFont::insertSubstitution(font.face, font.family);
+  }
+  pending.clear();
+  ClearTextCaches();
+}
+
 } // namespace
 
 // The Qt font behind a TFont, resolved at first use (Qt needs its application by then).
@@ -107,6 +167,7 @@ struct TFontData {
   int ascent = 0, descent = 0;
 
   const QFont& Resolved() {
+    MakeRegisteredFontsAvailable();
     if (font) return *font;
     const TResolvedFont& resolved = Resolve(description);
     font = resolved.font;
@@ -137,15 +198,6 @@ TFontData& FontOf(const TDCState& s) {
   return systemFont;
 }
 
-struct TRegisteredFont {
-  int id = -1;
-  QString face, family;
-};
-std::map<std::string, TRegisteredFont>& RegisteredFonts() {
-  static std::map<std::string, TRegisteredFont> fonts;
-  return fonts;
-}
-
 // Glyph masks by font, text and the part of the text's box that can show: captions and help pages draw
 // the same texts at every paint, and rendering them is most of the cost of drawing text. Bounded by its
 // size in bytes; emptied when full and whenever the fonts that faces resolve to change.
@@ -162,6 +214,12 @@ TMaskCache& MaskCache() {
   return cache;
 }
 constexpr std::size_t kMaskCacheBytes = std::size_t{8} << 20;
+
+// Sizes and masks follow the fonts that faces resolve to.
+void ClearTextCaches() {
+  ResolvedFonts().clear();
+  MaskCache().Clear();
+}
 
 // The mask of `string` for the part `box` of its text box, in coordinates whose origin is the cell's top left.
 const QImage& GlyphMask(const QFont& font, int ascent, const QString& string, const TRect& box) {
@@ -192,21 +250,14 @@ const QImage& GlyphMask(const QFont& font, int ascent, const QString& string, co
 bool AddFontResource(const std::string& fontFilePath, const std::string& faceName) {
   if (RegisteredFonts().count(fontFilePath)) return true;
   // Read through the file layer, which refuses a FIFO, device or directory at once instead of waiting on it.
-  const auto bytes = ReadWholeFile(fontFilePath, kMaxFontFileBytes);
-  if (!bytes) return false;
-  const int id = QFontDatabase::addApplicationFontFromData(
-      QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())));
-  if (id < 0) return false;
-  const QStringList families = QFontDatabase::applicationFontFamilies(id);
-  if (families.isEmpty()) {
-    QFontDatabase::removeApplicationFont(id);
-    return false;
-  }
-  const QString face = ToQString(faceName);
-  QFont::insertSubstitution(face, families.front());
-  RegisteredFonts()[fontFilePath] = {id, face, families.front()};
-  ResolvedFonts().clear();
-  MaskCache().Clear();
+  const auto file = TReadOnlyFile::Open(fontFilePath);
+  if (!file || file->Size() > kMaxFontFileBytes) return false;
+  // Read straight into what the font system takes, without a copy.
+  QByteArray data(qsizetype(file->Size()), Qt::Uninitialized);
+  data.resize(qsizetype(file->ReadAt(0, {reinterpret_cast<std::uint8_t*>(data.data()), std::size_t(data.size())})));
+  if (!HoldsNamedFace(data)) return false;
+  RegisteredFonts()[fontFilePath] = {ToQString(faceName), std::move(data), -1, {}};
+  PendingFonts().push_back(fontFilePath);
   return true;
 }
 
@@ -216,14 +267,17 @@ bool RemoveFontResource(const std::string& fontFilePath) {
   if (it == fonts.end()) return false;
   const TRegisteredFont removed = it->second;
   fonts.erase(it);
+  if (removed.id < 0) {
+    std::erase(PendingFonts(), fontFilePath);
+    return true;
+  }
   QFontDatabase::removeApplicationFont(removed.id);
   // The face keeps its family while another registered file still gives it.
   const bool faceStillGiven = std::any_of(fonts.begin(), fonts.end(), [&](const auto& entry) {
     return entry.second.face == removed.face && entry.second.family == removed.family;
   });
   if (!faceStillGiven) QFont::removeSubstitutions(removed.face);
-  ResolvedFonts().clear();
-  MaskCache().Clear();
+  ClearTextCaches();
   return true;
 }
 
