@@ -145,6 +145,13 @@ TEST_F(GdiTest, RegisteredFaceDrawsWithTheFontFile) {
   notAFont.close();
   EXPECT_FALSE(AddFontResource(text, "Baltica"));
   EXPECT_NE(draw("Baltica"), ptSerif);
+  // A file gone between its registration and the first text gives no face, and is no longer registered.
+  const QString copy = dir.filePath(QStringLiteral("copy.ttf"));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(regular), copy));
+  ASSERT_TRUE(AddFontResource(copy.toStdString(), "Baltica"));
+  ASSERT_TRUE(QFile::remove(copy));
+  EXPECT_NE(draw("Baltica"), ptSerif);
+  EXPECT_FALSE(RemoveFontResource(copy.toStdString()));
 }
 
 TEST_F(GdiTest, TextDrawnAgainIsTheSameAndFollowsAFaceRegisteredMeanwhile) {

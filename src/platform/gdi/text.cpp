@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <ft2build.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -101,13 +102,12 @@ const TResolvedFont& Resolve(const LOGFONT& lf) {
   return fonts.emplace(std::move(key), std::move(resolved)).first->second;
 }
 
-// A font file registered under a face. Its faces are handed to the font system at the first text use, not
-// at registration: starting the font system (fontconfig and every font of the system) is most of the cost of
-// the first text, and the program registers its fonts before its first frame, which draws none.
+// A font file registered under a face. The font system gets the file at the first text use, not at
+// registration: starting it (fontconfig and every font of the system) is most of the cost of the first
+// text, and the program registers its fonts before its first frame, which draws none.
 struct TRegisteredFont {
   QString face;
-  QByteArray data; // the file, until the font system has it
-  int id = -1;     // the font system's, once it has the file
+  int id = -1; // the font system's, once it has the file
   QString family;
 };
 std::map<std::string, TRegisteredFont>& RegisteredFonts() {
@@ -122,17 +122,47 @@ std::vector<std::string>& PendingFonts() {
 
 void ClearTextCaches();
 
-// Whether `data` holds a face with a family name, as FreeType (which the font system reads fonts with) opens it.
-bool HoldsNamedFace(const QByteArray& data) {
+// A font file, opened through the file layer, which refuses a FIFO, device or directory at once instead of
+// waiting on it; null when it cannot be opened or is larger than a font file can be.
+std::unique_ptr<TReadOnlyFile> OpenFontFile(const std::string& path) {
+  auto file = TReadOnlyFile::Open(path);
+  return file && file->Size() <= kMaxFontFileBytes ? std::move(file) : nullptr;
+}
+
+// FreeType's reads of a font file: a read of `count` bytes at `offset`, or with no count a seek, which
+// answers 0 when it is within the file.
+unsigned long ReadForFreeType(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  const auto& file = *static_cast<const TReadOnlyFile*>(stream->descriptor.pointer);
+  if (count == 0) return offset <= file.Size() ? 0 : 1;
+  return file.ReadAt(offset, {buffer, count});
+}
+
+// Whether `file` holds a face with a family name, as FreeType (which the font system reads fonts with) opens
+// it; FreeType reads only the tables that say so.
+bool HoldsNamedFace(const TReadOnlyFile& file) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return false;
+  FT_StreamRec stream{};
+  stream.size = static_cast<unsigned long>(file.Size());
+  stream.descriptor.pointer = const_cast<TReadOnlyFile*>(&file);
+  stream.read = ReadForFreeType;
+  FT_Open_Args open{};
+  open.flags = FT_OPEN_STREAM;
+  open.stream = &stream;
   FT_Face face = nullptr;
-  const bool named = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.constData()),
-                                        FT_Long(data.size()), 0, &face) == 0 &&
-                     face->family_name;
+  const bool named = FT_Open_Face(library, &open, 0, &face) == 0 && face->family_name;
   if (face) FT_Done_Face(face);
   FT_Done_FreeType(library);
   return named;
+}
+
+// The whole of a font file, read straight into what the font system takes.
+std::optional<QByteArray> ReadWholeFontFile(const std::string& path) {
+  const auto file = OpenFontFile(path);
+  if (!file) return std::nullopt;
+  QByteArray data(qsizetype(file->Size()), Qt::Uninitialized);
+  data.resize(qsizetype(file->ReadAt(0, {reinterpret_cast<std::uint8_t*>(data.data()), std::size_t(data.size())})));
+  return data;
 }
 
 // Hands the registered files to the font system, each face resolving to its file's family from then on; a
@@ -143,8 +173,8 @@ void MakeRegisteredFontsAvailable() {
   auto& fonts = RegisteredFonts();
   for (const std::string& path : pending) {
     TRegisteredFont& font = fonts.at(path);
-    font.id = QFontDatabase::addApplicationFontFromData(font.data);
-    font.data.clear();
+    const std::optional<QByteArray> data = ReadWholeFontFile(path);
+    font.id = data ? QFontDatabase::addApplicationFontFromData(*data) : -1;
     const QStringList families = font.id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(font.id);
     if (families.isEmpty()) {
       if (font.id >= 0) QFontDatabase::removeApplicationFont(font.id);
@@ -249,14 +279,9 @@ const QImage& GlyphMask(const QFont& font, int ascent, const QString& string, co
 
 bool AddFontResource(const std::string& fontFilePath, const std::string& faceName) {
   if (RegisteredFonts().count(fontFilePath)) return true;
-  // Read through the file layer, which refuses a FIFO, device or directory at once instead of waiting on it.
-  const auto file = TReadOnlyFile::Open(fontFilePath);
-  if (!file || file->Size() > kMaxFontFileBytes) return false;
-  // Read straight into what the font system takes, without a copy.
-  QByteArray data(qsizetype(file->Size()), Qt::Uninitialized);
-  data.resize(qsizetype(file->ReadAt(0, {reinterpret_cast<std::uint8_t*>(data.data()), std::size_t(data.size())})));
-  if (!HoldsNamedFace(data)) return false;
-  RegisteredFonts()[fontFilePath] = {ToQString(faceName), std::move(data), -1, {}};
+  const auto file = OpenFontFile(fontFilePath);
+  if (!file || !HoldsNamedFace(*file)) return false;
+  RegisteredFonts()[fontFilePath] = {ToQString(faceName), -1, {}};
   PendingFonts().push_back(fontFilePath);
   return true;
 }
