@@ -675,11 +675,12 @@ struct Found {
   }
 };
 
-// The encoder is greedy: at each position it takes the longest copy of three bytes or more that the search
-// finds (the nearest of those as long), else the nearest copy of two bytes in a pair's reach, else a
-// literal. Taking the nearest keeps the distance codes short, and a long copy keeps the search away from
-// most bytes of a drawing. With ASCII literals a short copy can cost more than its bytes as literals; it
-// is then not taken.
+// At each position the search finds the longest copy of three bytes or more (the nearest of those as
+// long), else the nearest copy of two bytes in a pair's reach; taking the nearest keeps the distance codes
+// short. With ASCII literals a short copy can cost more than its bytes as literals; it is then not taken.
+// Before a copy is written, the next position is searched for a copy at least as long (one step of lazy
+// matching): when a literal and that copy cost fewer bits a byte than this copy, in the format's real
+// costs, the literal goes first. A long copy keeps the search away from most bytes of a drawing.
 template <bool Ascii, unsigned DictionaryBits> class Encoder {
 public:
   explicit Encoder(std::span<const std::uint8_t> data)
@@ -705,24 +706,53 @@ private:
   static constexpr std::size_t ChainSize = 8192; // more than the largest dictionary
   static constexpr unsigned PairHashBits = 12;
   static constexpr std::size_t PairHashSize = std::size_t(1) << PairHashBits;
-  static constexpr unsigned MaxChainSteps = 24;
+  static constexpr unsigned MaxChainSteps = 48;
+  // The look one position ahead only asks whether a longer copy starts there: a shorter walk finds most.
+  static constexpr unsigned LookAheadSteps = 8;
   static constexpr unsigned RunByteSteps = 16;
+  // A copy this long costs so few bits a byte that a longer one farther back would gain little.
+  static constexpr unsigned GoodEnoughLength = 96;
   static constexpr std::uint32_t Empty = 0; // table entries hold position + 1
 
   void Parse(BitWriter& writer) {
     const std::size_t end = data_.size();
+    if (end == 0) return;
+    Match copy = Choose(FindAndInsert(0, 2, MaxChainSteps), 0);
     for (std::size_t at = 0; at < end;) {
-      const Found found = FindAndInsert(at, end);
-      const Match copy = found.longest.length >= 3 ? found.longest : Match{2, found.pairDistance};
-      if (copy.distance == 0 || !CheaperThanLiterals(copy, at)) {
+      if (copy.distance == 0) {
+        PutLiteral(writer, data_[at]);
+        if (++at < end) copy = Choose(FindAndInsert(at, 2, MaxChainSteps), at);
+        continue;
+      }
+      // With binary literals a copy from the next position pays for its literal only if it is at least
+      // as long (a shorter one saves at most 9 bits of length and distance codes), and from 7 bytes on
+      // only if it is longer. ASCII literals can cost less, but the same rule keeps the look ahead short.
+      const unsigned wanted = copy.length >= 7 ? copy.length + 1 : copy.length;
+      const Match later = Choose(FindAndInsert(at + 1, wanted, LookAheadSteps), at + 1);
+      if (later.distance != 0 &&
+          CheaperPerByte(LiteralCost(data_[at]) + MatchCost(later), later.length + 1, MatchCost(copy), copy.length)) {
         PutLiteral(writer, data_[at]);
         ++at;
+        copy = later;
         continue;
       }
       PutMatch(writer, copy);
-      InsertRange(at + 1, at + copy.length);
+      InsertRange(at + 2, at + copy.length);
       at += copy.length;
+      if (at < end) copy = Choose(FindAndInsert(at, 2, MaxChainSteps), at);
     }
+  }
+
+  // The copy to write for what the search found at `at`; none (distance 0) for a literal.
+  Match Choose(const Found& found, std::size_t at) const {
+    const Match copy = found.longest.length >= 3 ? found.longest : Match{2, found.pairDistance};
+    if (copy.distance == 0 || !CheaperThanLiterals(copy, at)) return {};
+    return copy;
+  }
+
+  // Whether `bits` for `bytes` cost less a byte than `otherBits` for `otherBytes`.
+  static bool CheaperPerByte(unsigned bits, unsigned bytes, unsigned otherBits, unsigned otherBytes) {
+    return bits * otherBytes < otherBits * bytes;
   }
 
   // Binary literals take 9 bits a byte, more than any copy of two bytes or more. ASCII literals of
@@ -733,14 +763,14 @@ private:
     unsigned literals = 0;
     for (unsigned i = 0; i < copy.length; ++i)
       literals += LiteralCost(data_[at + i]);
-    return MatchCost(copy.length, copy.distance) < literals;
+    return MatchCost(copy) < literals;
   }
 
   static unsigned LiteralCost(std::uint8_t byte) { return 1u + (Ascii ? LiteralCode.length[byte] : 8u); }
 
-  static unsigned MatchCost(unsigned length, unsigned distance) {
-    const unsigned lowBits = length == 2 ? 2 : DictionaryBits;
-    return LengthCodesTable.count[length] + DistanceCode.length[(distance - 1) >> lowBits] + lowBits;
+  static unsigned MatchCost(const Match& copy) {
+    const unsigned lowBits = copy.length == 2 ? 2 : DictionaryBits;
+    return LengthCodesTable.count[copy.length] + DistanceCode.length[(copy.distance - 1) >> lowBits] + lowBits;
   }
 
   std::uint32_t Hash3(std::size_t at) const {
@@ -835,21 +865,23 @@ private:
     }
   }
 
-  // Walks the chain of positions whose next three bytes hash like those at `at` (to `triple`), nearest
-  // first.
-  void SearchChain(std::size_t at, std::uint32_t triple, std::size_t limit, Found& found) const {
+  // Walks up to `steps` positions of the chain of those whose next three bytes hash like those at `at` (to
+  // `triple`), nearest first.
+  void SearchChain(std::size_t at, std::uint32_t triple, std::size_t limit, unsigned steps, Found& found) const {
     std::uint32_t entry = heads_->bytes3[triple];
     Match best = found.longest;
-    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps; ++steps) {
+    for (unsigned step = 0; entry != Empty && step < steps; ++step) {
       const std::size_t from = entry - 1;
       const std::size_t distance = at - from;
       if (distance > DictionarySize) break;
+      entry = chains_->bytes3[from % ChainSize];
+      // Past a long copy, the byte that would make a candidate longer decides quickly.
+      if (best.length >= 8 && data_[from + best.length] != data_[at + best.length]) continue;
       // Every candidate is measured and the longer one kept by a select, not a branch: in shading, whether
       // a candidate is longer is as good as random. On a tie the nearer one, found first, stays.
       const unsigned length = unsigned(PrefixLength(from, at, limit));
       best = length > best.length ? Match{length, unsigned(distance)} : best;
-      if (length == limit) break;
-      entry = chains_->bytes3[from % ChainSize];
+      if (length >= GoodEnoughLength || length == limit) break;
     }
     found.Consider(best.length, best.distance);
   }
@@ -859,7 +891,7 @@ private:
   // byte and the next, so the search skips the many positions inside runs (a drawing's white). Whether
   // the earlier run is long enough is seen in comparing the copy itself; `consider` says whether the
   // copy covers the whole run.
-  void SearchRunEnds(std::size_t at, std::size_t run, std::size_t limit, Found& found) const {
+  void SearchRunEnds(std::size_t at, std::size_t run, std::size_t limit, unsigned steps, Found& found) const {
     const std::size_t runEnd = at + run;
     const auto consider = [&](std::size_t end) {
       if (end < run) return false;
@@ -876,7 +908,7 @@ private:
     };
     // The nearest copy of the whole run.
     std::uint32_t entry = heads_->runBytes[data_[at]];
-    for (unsigned steps = 0; entry != Empty && steps < RunByteSteps; ++steps) {
+    for (unsigned step = 0; entry != Empty && step < RunByteSteps; ++step) {
       const std::size_t end = entry - 1;
       if (runEnd - end > DictionarySize || consider(end)) break;
       entry = chains_->runBytes[end % ChainSize];
@@ -884,7 +916,7 @@ private:
     if (run == limit) return;
     // Longer copies: the run and then the same bytes.
     entry = heads_->runEnds[PairHash(runEnd - 1)];
-    for (unsigned steps = 0; entry != Empty && steps < MaxChainSteps && found.longest.length < limit; ++steps) {
+    for (unsigned step = 0; entry != Empty && step < steps && found.longest.length < limit; ++step) {
       const std::size_t end = entry - 1;
       if (runEnd - end > DictionarySize) break;
       consider(end);
@@ -892,28 +924,33 @@ private:
     }
   }
 
-  // Finds copies for the bytes at `at` that stay before `end`, then `at` joins the tables.
-  Found FindAndInsert(std::size_t at, std::size_t end) {
+  // Finds copies of `wanted` bytes or more for the bytes at `at`, walking chains up to `steps` positions,
+  // then `at` joins the tables.
+  Found FindAndInsert(std::size_t at, std::size_t wanted, unsigned steps) {
+    const std::size_t end = data_.size();
     Found found;
     // Both hashes serve the search and the insertion.
-    const bool hashed = at + 2 < data_.size();
-    const std::uint32_t pair = at + 1 < data_.size() ? PairHash(at) : 0;
+    const bool hashed = at + 2 < end;
+    const std::uint32_t pair = at + 1 < end ? PairHash(at) : 0;
     const std::uint32_t triple = hashed ? Hash3(at) : 0;
     if (at + 2 <= end) {
       const std::size_t limit = std::min<std::size_t>(MaxMatchLength, end - at);
-      if (limit >= 3) {
+      if (limit >= 3 && limit >= wanted) {
+        // Only a copy longer than this counts.
+        found.longest.length = unsigned(wanted - 1);
         const std::size_t run = 1 + CommonLength(at, at + 1, limit - 1);
         if (run >= 3) {
           // One byte back, inside the same run, the copy covers the whole run.
           if (at > 0 && data_[at - 1] == data_[at]) found.Consider(run, 1);
-          SearchRunEnds(at, run, limit, found);
+          SearchRunEnds(at, run, limit, steps, found);
         } else {
-          SearchChain(at, triple, limit, found);
+          SearchChain(at, triple, limit, steps, found);
         }
+        if (found.longest.distance == 0) found.longest = {};
       }
       // Else the newest pair, the cheapest copy of two bytes.
       const std::uint32_t entry = heads_->bytes2[pair];
-      if (found.longest.length == 0 && entry != Empty && at - (entry - 1) <= MaxPairDistance &&
+      if (wanted <= 2 && found.longest.length == 0 && entry != Empty && at - (entry - 1) <= MaxPairDistance &&
           data_[entry - 1] == data_[at] && data_[entry] == data_[at + 1])
         found.pairDistance = unsigned(at - (entry - 1));
     }

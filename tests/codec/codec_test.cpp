@@ -368,6 +368,42 @@ TEST(Implode, CodesRepeatedBytesAsCopies) {
   EXPECT_EQ(Implode(white, ImplodeLiterals::Binary).size(), 12u);
 }
 
+// A short copy is put off by a literal when the next position starts a copy that costs fewer bits a byte.
+// Before the last bytes, every two bytes are new, so all are literals; "x y z" occurred 306 bytes back
+// and "y z s..." just before.
+TEST(Implode, PutsAShortCopyOffForALongerOneThatCostsLess) {
+  struct Case {
+    unsigned tail; // bytes s after "y z"
+    bool literalFirst;
+  };
+  for (const Case c : {Case{20, true}, Case{1, false}}) {
+    std::vector<std::uint8_t> data = {200, 201, 202};
+    for (unsigned i = 0; i < 200; ++i)
+      data.push_back(std::uint8_t(i));
+    for (unsigned i = 0; i < 100; ++i)
+      data.push_back(std::uint8_t(i % 50 * 2 + i / 50));
+    std::vector<std::uint8_t> yzs = {201, 202};
+    for (unsigned i = 0; i < c.tail; ++i)
+      yzs.push_back(std::uint8_t(210 + i));
+    data.insert(data.end(), yzs.begin(), yzs.end());
+    const std::size_t literals = data.size();
+    data.push_back(200);
+    data.insert(data.end(), yzs.begin(), yzs.end());
+
+    StreamBuilder expected(0, 6);
+    for (std::size_t i = 0; i < literals; ++i)
+      expected.Literal(data[i]);
+    if (c.literalFirst) {
+      expected.Literal(200).Copy(2 + c.tail, 3 + c.tail);
+    } else {
+      expected.Copy(3, unsigned(literals));
+      for (unsigned i = 0; i < c.tail; ++i)
+        expected.Literal(std::uint8_t(210 + i));
+    }
+    EXPECT_EQ(Implode(data, ImplodeLiterals::Binary), expected.End().Bytes()) << c.tail;
+  }
+}
+
 class RoundTrip : public testing::TestWithParam<std::tuple<ImplodeLiterals, unsigned>> {};
 
 TEST_P(RoundTrip, DecodesToTheSameBytes) {
