@@ -773,35 +773,45 @@ private:
     return LengthCodesTable.count[copy.length] + DistanceCode.length[(copy.distance - 1) >> lowBits] + lowBits;
   }
 
-  std::uint32_t Hash3(std::size_t at) const {
-    const std::uint32_t v =
-        std::uint32_t(data_[at]) | std::uint32_t(data_[at + 1]) << 8 | std::uint32_t(data_[at + 2]) << 16;
-    return (v * 2654435761u) >> (32 - HashBits);
+  // The bytes from `at` on, the first in the lowest 8 bits; bytes past the end count as 0. All hashes
+  // and the run test come from this one load.
+  std::uint32_t Next4(std::size_t at) const {
+    std::uint32_t bytes = 0;
+    if (at + 4 <= data_.size()) {
+      std::memcpy(&bytes, data_.data() + at, 4);
+      if constexpr (std::endian::native == std::endian::big) bytes = std::uint32_t(ByteSwap(bytes) >> 32);
+      return bytes;
+    }
+    for (std::size_t i = 0; at + i < data_.size() && i < 4; ++i)
+      bytes |= std::uint32_t(data_[at + i]) << (8 * i);
+    return bytes;
   }
 
-  std::uint32_t PairHash(std::size_t at) const {
-    const std::uint32_t v = std::uint32_t(data_[at]) | std::uint32_t(data_[at + 1]) << 8;
-    return (v * 2654435761u) >> (32 - PairHashBits);
-  }
+  static std::uint32_t Hash3(std::uint32_t next4) { return ((next4 & 0xFFFFFF) * 2654435761u) >> (32 - HashBits); }
 
-  void Insert(std::size_t at) {
+  static std::uint32_t PairHash(std::uint32_t next4) { return ((next4 & 0xFFFF) * 2654435761u) >> (32 - PairHashBits); }
+
+  // Whether the first three of `next4` are one byte repeated.
+  static bool StartsRun(std::uint32_t next4) { return ((next4 ^ next4 >> 8) & 0xFFFF) == 0; }
+
+  // Inserts `at`, whose next bytes are `next4`.
+  void Insert(std::size_t at, std::uint32_t next4) {
     const std::size_t size = data_.size();
     if (at + 2 < size)
-      Insert(at, PairHash(at), Hash3(at));
+      InsertTriple(at, next4);
     else if (at + 1 < size)
-      heads_->bytes2[PairHash(at)] = std::uint32_t(at + 1);
+      heads_->bytes2[PairHash(next4)] = std::uint32_t(at + 1);
   }
 
-  // Inserts `at`, at least three bytes before the end of the data, whose PairHash is `pair` and whose
-  // Hash3 is `triple`.
-  void Insert(std::size_t at, std::uint32_t pair, std::uint32_t triple) {
-    heads_->bytes2[pair] = std::uint32_t(at + 1);
+  // Inserts `at`, at least three bytes before the end of the data, whose next bytes are `next4`.
+  void InsertTriple(std::size_t at, std::uint32_t next4) {
+    heads_->bytes2[PairHash(next4)] = std::uint32_t(at + 1);
     const std::uint8_t byte = data_[at];
     // Positions inside runs are found through the run ends instead (see SearchRunEnds): such a position
     // gets a chain entry, but the head passes over it, so no search reaches it. Choosing without a branch
     // spares the mispredictions of grainy shading.
-    const unsigned inRun = unsigned(byte == data_[at + 1]) & unsigned(byte == data_[at + 2]);
-    std::uint32_t& head = heads_->bytes3[triple];
+    const unsigned inRun = unsigned(StartsRun(next4));
+    std::uint32_t& head = heads_->bytes3[Hash3(next4)];
     const std::uint32_t older = head;
     chains_->bytes3[at % ChainSize] = older;
     const std::uint32_t keep = 0u - inRun;
@@ -811,7 +821,7 @@ private:
     const std::uint8_t last = data_[at - 1];
     const unsigned runEnd = unsigned(byte != last) & unsigned(data_[at - 2] == last) & unsigned(data_[at - 3] == last);
     if (runEnd == 0) return;
-    const std::uint32_t ends = PairHash(at - 1);
+    const std::uint32_t ends = PairHash(std::uint32_t(last) | std::uint32_t(byte) << 8);
     chains_->runEnds[at % ChainSize] = heads_->runEnds[ends];
     heads_->runEnds[ends] = std::uint32_t(at + 1);
     chains_->runBytes[at % ChainSize] = heads_->runBytes[last];
@@ -858,7 +868,7 @@ private:
   // run's byte (run positions have no chain and end no run), so it is skipped up to its last position.
   void InsertRange(std::size_t from, std::size_t to) {
     for (std::size_t p = from; p < to; ++p) {
-      Insert(p);
+      Insert(p, Next4(p));
       if (p + 4 >= to || data_[p + 1] != data_[p]) continue;
       const std::size_t run = 1 + CommonLength(p, p + 1, to - p - 1);
       if (run >= 5) p += run - 4;
@@ -915,7 +925,7 @@ private:
     }
     if (run == limit) return;
     // Longer copies: the run and then the same bytes.
-    entry = heads_->runEnds[PairHash(runEnd - 1)];
+    entry = heads_->runEnds[PairHash(std::uint32_t(data_[runEnd - 1]) | std::uint32_t(data_[runEnd]) << 8)];
     for (unsigned step = 0; entry != Empty && step < steps && found.longest.length < limit; ++step) {
       const std::size_t end = entry - 1;
       if (runEnd - end > DictionarySize) break;
@@ -926,38 +936,34 @@ private:
 
   // Finds copies of `wanted` bytes or more for the bytes at `at`, walking chains up to `steps` positions,
   // then `at` joins the tables.
-  Found FindAndInsert(std::size_t at, std::size_t wanted, unsigned steps) {
+  // Inlined: the three calls in Parse each pass constants, and the call itself cost as much as the search.
+  [[gnu::always_inline]] Found FindAndInsert(std::size_t at, std::size_t wanted, unsigned steps) {
     const std::size_t end = data_.size();
     Found found;
-    // Both hashes serve the search and the insertion.
-    const bool hashed = at + 2 < end;
-    const std::uint32_t pair = at + 1 < end ? PairHash(at) : 0;
-    const std::uint32_t triple = hashed ? Hash3(at) : 0;
+    // The bytes' hashes serve the search and the insertion.
+    const std::uint32_t next4 = Next4(at);
     if (at + 2 <= end) {
       const std::size_t limit = std::min<std::size_t>(MaxMatchLength, end - at);
       if (limit >= 3 && limit >= wanted) {
         // Only a copy longer than this counts.
         found.longest.length = unsigned(wanted - 1);
-        const std::size_t run = 1 + CommonLength(at, at + 1, limit - 1);
-        if (run >= 3) {
+        if (StartsRun(next4)) {
+          const std::size_t run = 3 + CommonLength(at + 2, at + 3, limit - 3);
           // One byte back, inside the same run, the copy covers the whole run.
           if (at > 0 && data_[at - 1] == data_[at]) found.Consider(run, 1);
           SearchRunEnds(at, run, limit, steps, found);
         } else {
-          SearchChain(at, triple, limit, steps, found);
+          SearchChain(at, Hash3(next4), limit, steps, found);
         }
         if (found.longest.distance == 0) found.longest = {};
       }
       // Else the newest pair, the cheapest copy of two bytes.
-      const std::uint32_t entry = heads_->bytes2[pair];
+      const std::uint32_t entry = heads_->bytes2[PairHash(next4)];
       if (wanted <= 2 && found.longest.length == 0 && entry != Empty && at - (entry - 1) <= MaxPairDistance &&
           data_[entry - 1] == data_[at] && data_[entry] == data_[at + 1])
         found.pairDistance = unsigned(at - (entry - 1));
     }
-    if (hashed)
-      Insert(at, pair, triple);
-    else
-      Insert(at);
+    Insert(at, next4);
     return found;
   }
 
