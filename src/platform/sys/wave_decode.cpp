@@ -127,11 +127,8 @@ std::vector<std::uint8_t> LibraryHeader(const TWaveLayout& layout) {
 }
 
 const TWaveLibraryDecoder* Library() {
-  static const TWaveLibraryDecoder* const decoder = [] {
-    auto* entry = reinterpret_cast<decltype(&LikotonWaveDecoder)>(
-        PlatformModuleEntry("likoton_wave_decode", "LikotonWaveDecoder"));
-    return entry ? entry() : nullptr;
-  }();
+  static const TWaveLibraryDecoder* const decoder =
+      ModuleEntry<decltype(LikotonWaveDecoder)>("likoton_wave_decode", "LikotonWaveDecoder");
   return decoder;
 }
 
