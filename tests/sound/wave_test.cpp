@@ -385,8 +385,17 @@ TEST(WaveDecode, PlainPcmGivesWhatLibsndfileGives) {
     EXPECT_EQ(ReadAll(*own), ReadAll(*library));
   }
 
-  // A-law: libsndfile's table.
+  // IEEE float: half and a quarter of full scale, and beyond it. A-law: libsndfile's table.
+  std::vector<std::uint8_t> floats;
+  for (const float f : {0.5f, -0.25f, 1.5f, -2.0f}) {
+    std::uint8_t raw[4];
+    std::memcpy(raw, &f, 4);
+    floats.insert(floats.end(), raw, raw + 4);
+  }
   const auto mono = PcmWave(1, 8, {});
+  const auto fromFloat = DecodeWave(WithFormat(mono, 3, 32, floats));
+  ASSERT_TRUE(fromFloat);
+  EXPECT_EQ(ReadAll(*fromFloat), (std::vector<std::int16_t>{16384, -8192, 32767, -32768}));
   const auto fromALaw = DecodeWave(WithFormat(mono, 6, 8, {0xD5, 0x55}));
   ASSERT_TRUE(fromALaw);
   EXPECT_EQ(ReadAll(*fromALaw), (std::vector<std::int16_t>{8, -8}));

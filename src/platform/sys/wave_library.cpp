@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -62,14 +63,21 @@ std::optional<TWaveSound> Decode(const TWaveLibraryInput& input) {
   std::optional<TWaveSound> result;
   if ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && info.channels >= 1 && info.channels <= 64 &&
       info.samplerate >= 1000 && info.samplerate <= 192000) {
-    // Read in blocks, not by the header's frame count.
+    // Read in blocks, not by the header's frame count. Floating-point samples are read as floats and
+    // scaled here: libsndfile would give them to sf_readf_short unscaled, full scale as 1, which is silence.
     constexpr std::size_t kBlockFrames = 16384;
     TWaveBuilder builder(info.channels, info.samplerate, info.frames > 0 ? std::size_t(info.frames) : 0);
     std::vector<short> block(kBlockFrames * std::size_t(info.channels));
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    std::vector<float> floats(subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE ? block.size() : 0);
     bool ok = true;
     for (;;) {
-      const sf_count_t got = sf_readf_short(file, block.data(), sf_count_t(kBlockFrames));
+      const sf_count_t got = floats.empty() ? sf_readf_short(file, block.data(), sf_count_t(kBlockFrames))
+                                            : sf_readf_float(file, floats.data(), sf_count_t(kBlockFrames));
       if (got <= 0) break;
+      if (!floats.empty())
+        std::transform(floats.begin(), floats.begin() + got * info.channels, block.begin(),
+                       [](float f) { return short(std::lrint(std::clamp(f * 32768.0f, -32768.0f, 32767.0f))); });
       if (!builder.Add(std::span(block).first(std::size_t(got) * std::size_t(info.channels)))) {
         ok = false;
         break;
