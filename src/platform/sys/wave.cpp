@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -36,9 +39,85 @@ private:
   DWORD start_, length_;
 };
 
+// A sound as the devices hold it: its length, from its file's header, and its samples. A plain PCM file's
+// samples are read on a thread of their own from its open on, so that opening music (before the title
+// scene's first frame) costs no more than reading its header; only a real output waits for them.
+class TOpenSound {
+public:
+  TOpenSound(const TWaveHeader& header, std::shared_future<std::shared_ptr<const TWaveSound>> samples)
+      : header_(header), samples_(std::move(samples)) {}
+  std::size_t Frames() const { return header_.frames; }
+  DWORD LengthMs() const { return WaveLengthMs(header_.frames, header_.rate); }
+  std::size_t FrameAtMs(DWORD ms) const { return WaveFrameAtMs(header_.frames, header_.rate, ms); }
+  std::size_t Bytes() const { return header_.Bytes(); }
+  std::shared_ptr<const TWaveSound> Samples() const { return samples_.get(); }
+
+private:
+  TWaveHeader header_;
+  std::shared_future<std::shared_ptr<const TWaveSound>> samples_;
+};
+
+// A wave file read in place, block by block.
+class TWaveFile : public TWaveSource {
+public:
+  explicit TWaveFile(const TReadOnlyFile& file) : file_(file) {}
+  std::uint64_t Size() const override { return file_.Size(); }
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+    return file_.ReadAt(offset, out);
+  }
+
+private:
+  const TReadOnlyFile& file_;
+};
+
+// The samples of a plain PCM file; silence of the header's length when the file has changed since its
+// header was read.
+std::shared_ptr<const TWaveSound> ReadSamples(const TReadOnlyFile& file, const TWaveHeader& header) {
+  std::optional<TWaveSound> decoded = DecodeWave(TWaveFile(file));
+  if (!decoded || decoded->Frames() != header.frames || decoded->channels != header.channels)
+    decoded = TWaveSound{
+        header.channels, header.rate, {}, std::vector<std::int8_t>(header.frames * std::size_t(header.channels))};
+  return std::make_shared<const TWaveSound>(std::move(*decoded));
+}
+
+// The sound of the file at `path`; null when it is no wave file that can be decoded. `lastRead` is the end
+// of the last thread's read: a new one waits for it, so that reads cannot pile up behind opens.
+std::shared_ptr<const TOpenSound> ReadSound(const std::string& path, std::shared_future<void>& lastRead) {
+  const std::shared_ptr<const TReadOnlyFile> file = TReadOnlyFile::Open(path);
+  if (!file) return nullptr;
+  const auto samples = std::make_shared<std::promise<std::shared_ptr<const TWaveSound>>>();
+  auto future = samples->get_future().share();
+  if (const std::optional<TWaveHeader> header = PlainPcmHeader(TWaveFile(*file))) {
+    if (lastRead.valid()) lastRead.wait();
+    const auto done = std::make_shared<std::promise<void>>();
+    lastRead = done->get_future().share();
+    const auto read = [file, header = *header, samples, done] {
+      try {
+        samples->set_value(ReadSamples(*file, header));
+      } catch (...) {
+        samples->set_exception(std::current_exception());
+      }
+      done->set_value();
+    };
+    // The thread uses nothing but the file and the samples, and the process may end while it reads: an
+    // ending program waits for no sound. Without a thread to be had, the samples are read here.
+    try {
+      std::thread(read).detach();
+    } catch (const std::system_error&) {
+      read();
+    }
+    return std::make_shared<const TOpenSound>(*header, std::move(future));
+  }
+  std::optional<TWaveSound> decoded = DecodeWave(TWaveFile(*file));
+  if (!decoded) return nullptr;
+  const TWaveHeader header{decoded->Frames(), decoded->channels, decoded->rate, decoded->samples.empty() ? 1 : 2};
+  samples->set_value(std::make_shared<const TWaveSound>(std::move(*decoded)));
+  return std::make_shared<const TOpenSound>(header, std::move(future));
+}
+
 struct TDevice {
   std::string file;
-  std::shared_ptr<const TWaveSound> sound;
+  std::shared_ptr<const TOpenSound> sound;
   bool isVirtual = false;
   DWORD position = 0; // milliseconds, while not playing
   DWORD playFrom = 0;
@@ -68,7 +147,7 @@ constexpr std::size_t kMaxKeptSoundBytes = 32u << 20;
 
 struct TKeptSound {
   TFileIdentity identity;
-  std::shared_ptr<const TWaveSound> sound;
+  std::shared_ptr<const TOpenSound> sound;
   std::uint64_t lastUse = 0;
   std::size_t Bytes() const { return sound->Bytes(); }
 };
@@ -76,6 +155,7 @@ struct TKeptSound {
 struct TWaveState {
   std::map<MCIDEVICEID, TDevice> devices;
   std::map<std::string, TKeptSound> kept; // by resolved path
+  std::shared_future<void> lastRead;
   std::uint64_t uses = 0;
   MCIDEVICEID nextId = 1;
   bool virtualOutput = true;
@@ -89,7 +169,7 @@ TWaveState& State() {
 }
 
 // The kept decode of the file at `path`, if the file is still the one decoded.
-std::shared_ptr<const TWaveSound> KeptSound(const std::string& path) {
+std::shared_ptr<const TOpenSound> KeptSound(const std::string& path) {
   TWaveState& state = State();
   const auto it = state.kept.find(path);
   if (it == state.kept.end()) return nullptr;
@@ -101,7 +181,7 @@ std::shared_ptr<const TWaveSound> KeptSound(const std::string& path) {
   return it->second.sound;
 }
 
-void KeepSound(const std::string& path, const TFileIdentity& identity, std::shared_ptr<const TWaveSound> sound) {
+void KeepSound(const std::string& path, const TFileIdentity& identity, std::shared_ptr<const TOpenSound> sound) {
   TWaveState& state = State();
   state.kept[path] = {identity, std::move(sound), ++state.uses};
   std::size_t bytes = 0;
@@ -115,19 +195,6 @@ void KeepSound(const std::string& path, const TFileIdentity& identity, std::shar
     state.kept.erase(oldest);
   }
 }
-
-// A wave file read in place, block by block.
-class TWaveFile : public TWaveSource {
-public:
-  explicit TWaveFile(const TReadOnlyFile& file) : file_(file) {}
-  std::uint64_t Size() const override { return file_.Size(); }
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
-    return file_.ReadAt(offset, out);
-  }
-
-private:
-  const TReadOnlyFile& file_;
-};
 
 bool VirtualDisplayRuns() { return Desktop().override != nullptr; }
 
@@ -196,16 +263,13 @@ MCIERROR Open(DWORD flags, MCI_OPEN_PARMS* p) {
   if (!WaveOutputAvailable()) return MCIERR_WAVE_OUTPUTSUNSUITABLE;
   const std::optional<std::string> path = ResolveDataPath(p->lpstrElementName);
   if (!path) return MCIERR_FILE_NOT_FOUND;
-  std::shared_ptr<const TWaveSound> sound = KeptSound(*path);
+  std::shared_ptr<const TOpenSound> sound = KeptSound(*path);
   if (!sound) {
     const std::optional<TFileIdentity> identity = IdentityOf(*path); // before the read: a later change is seen
-    const auto file = TReadOnlyFile::Open(*path);
-    if (!file) return MCIERR_INVALID_FILE;
-    auto decoded = DecodeWave(TWaveFile(*file));
+    sound = ReadSound(*path, state.lastRead);
     // A sound shorter than a millisecond, the device's unit, cannot be played: its play would end as it
     // starts, and a piece that loops would start again without end.
-    if (!decoded || decoded->LengthMs() == 0) return MCIERR_INVALID_FILE;
-    sound = std::make_shared<const TWaveSound>(std::move(*decoded));
+    if (!sound || sound->LengthMs() == 0) return MCIERR_INVALID_FILE;
     if (identity) KeepSound(*path, *identity, sound);
   }
   const MCIDEVICEID id = state.nextId++;
@@ -230,7 +294,7 @@ MCIERROR Play(MCIDEVICEID id, TDevice& d, DWORD flags, MCI_PLAY_PARMS* p) {
   const std::size_t fromFrame = d.sound->FrameAtMs(d.position);
   if (fromFrame < d.sound->Frames()) {
     auto voice = d.isVirtual ? std::make_unique<TVirtualVoice>(d.sound->LengthMs() - d.position)
-                             : StartRealVoice(d.sound, fromFrame);
+                             : StartRealVoice(d.sound->Samples(), fromFrame);
     if (!voice || !voice->Started()) return MCIERR_HARDWARE;
     d.voice = std::move(voice);
     d.playFrom = d.position;

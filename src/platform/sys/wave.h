@@ -1,13 +1,14 @@
 // @file Wave sound: the Media Control Interface's "WaveAudio" device and the wave-output queries of
 // MMSYSTEM, as the program uses them.
 //
-// A device opens one wave file (RIFF WAVE of at least a millisecond, decoded whole at its first open and
-// kept while the file is unchanged), keeps a position in milliseconds, plays from it to the end with or
-// without waiting, stops, seeks, reports its position and length, and closes. A play with MCI_NOTIFY
-// posts MM_MCINOTIFY (wParam the MCI_NOTIFY_* code, lParam the device id) to the callback window:
-// MCI_NOTIFY_SUCCESSFUL when the sound reaches its end, MCI_NOTIFY_ABORTED when a stop, seek, close or
-// new play ends it first, MCI_NOTIFY_SUPERSEDED when a newer play asks for a notification in its place.
-// Other commands with MCI_NOTIFY post MCI_NOTIFY_SUCCESSFUL when done.
+// A device opens one wave file (RIFF WAVE of at least a millisecond, decoded whole from its first open
+// on, a plain PCM file's samples on a thread of their own, and kept while the file is unchanged), keeps a
+// position in milliseconds, plays from it to the end with or without waiting, stops, seeks, reports its
+// position and length, and closes. A play with MCI_NOTIFY posts MM_MCINOTIFY (wParam the MCI_NOTIFY_*
+// code, lParam the device id) to the callback window: MCI_NOTIFY_SUCCESSFUL when the sound reaches its
+// end, MCI_NOTIFY_ABORTED when a stop, seek, close or new play ends it first, MCI_NOTIFY_SUPERSEDED when
+// a newer play asks for a notification in its place. Other commands with MCI_NOTIFY post
+// MCI_NOTIFY_SUCCESSFUL when done.
 //
 // On the desktop, sound goes to Qt Multimedia's default audio output on the desktop's sound server, and
 // the position is the real playback position. With no sound server or no output there is no wave device:

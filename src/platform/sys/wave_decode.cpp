@@ -88,7 +88,6 @@ std::optional<TPcmFormat> PlainPcm(std::span<const std::uint8_t> format) {
 
 std::optional<TWaveSound> DecodePcm(const TWaveSource& source, const TWaveLayout& layout, const TPcmFormat& pcm) {
   const std::uint64_t frames = layout.dataSize / pcm.BlockBytes();
-  if (frames > kMaxWaveFrames) return std::nullopt;
   TWaveBuilder builder(pcm.channels, pcm.rate, std::size_t(frames));
   constexpr std::size_t kBlockBytes = 64 << 10;
   const std::size_t blockFrames = kBlockBytes / pcm.BlockBytes();
@@ -105,7 +104,7 @@ std::optional<TWaveSound> DecodePcm(const TWaveSource& source, const TWaveLayout
     else
       for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = std::int16_t(Le16(in.data() + 2 * i));
-    builder.Add(out);
+    builder.Add(out); // within kMaxWaveFrames, as HeaderOf has checked
     done += n;
   }
   return builder.Finish();
@@ -132,11 +131,18 @@ const TWaveLibraryDecoder* Library() {
   return decoder;
 }
 
+std::optional<TWaveHeader> HeaderOf(const TPcmFormat& pcm, const TWaveLayout& layout) {
+  const std::uint64_t frames = layout.dataSize / pcm.BlockBytes();
+  if (frames > kMaxWaveFrames) return std::nullopt;
+  return TWaveHeader{std::size_t(frames), std::min(pcm.channels, 2), pcm.rate, pcm.bytesPerSample};
+}
+
 std::optional<TWaveSound> Decode(const TWaveSource& source, bool plainPcmHere) {
   const auto layout = FindChunks(source);
   if (!layout || !AcceptedFormat(layout->format)) return std::nullopt;
   if (plainPcmHere)
-    if (const auto pcm = PlainPcm(layout->format)) return DecodePcm(source, *layout, *pcm);
+    if (const auto pcm = PlainPcm(layout->format))
+      return HeaderOf(*pcm, *layout) ? DecodePcm(source, *layout, *pcm) : std::nullopt;
   if (!Library()) return std::nullopt;
   const std::vector<std::uint8_t> header = LibraryHeader(*layout);
   return Library()->decode({header, &source, layout->dataOffset, layout->dataSize});
@@ -153,4 +159,11 @@ std::size_t TWaveMemory::ReadAt(std::uint64_t offset, std::span<std::uint8_t> ou
 
 std::optional<TWaveSound> DecodeWave(const TWaveSource& source) { return Decode(source, true); }
 std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes) { return DecodeWave(TWaveMemory(bytes)); }
+std::optional<TWaveHeader> PlainPcmHeader(const TWaveSource& source) {
+  const auto layout = FindChunks(source);
+  if (!layout || !AcceptedFormat(layout->format)) return std::nullopt;
+  const auto pcm = PlainPcm(layout->format);
+  return pcm ? HeaderOf(*pcm, *layout) : std::nullopt;
+}
+
 std::optional<TWaveSound> DecodeWaveWithLibrary(const TWaveSource& source) { return Decode(source, false); }

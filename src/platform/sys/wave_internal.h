@@ -4,11 +4,20 @@
 
 #include "platform/sys/wave.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
+
+// A sound's length in milliseconds, and the frame at a time in it, from its frames and rate.
+inline DWORD WaveLengthMs(std::size_t frames, int rate) {
+  return DWORD(std::uint64_t(frames) * 1000 / std::uint64_t(rate));
+}
+inline std::size_t WaveFrameAtMs(std::size_t frames, int rate, DWORD ms) {
+  return std::min(frames, std::size_t(std::uint64_t(ms) * std::uint64_t(rate) / 1000));
+}
 
 // A wave file decoded whole: interleaved signed 16-bit samples of one or two channels. A sound whose
 // every sample has a low byte of 0 (an 8-bit file) keeps only the high bytes: half the memory, the same
@@ -23,10 +32,8 @@ struct TWaveSound {
   std::int16_t Sample(std::size_t i) const { return samples.empty() ? std::int16_t(highBytes[i] * 256) : samples[i]; }
   std::size_t Bytes() const { return samples.size() * sizeof(std::int16_t) + highBytes.size(); }
   std::size_t Frames() const { return SampleCount() / std::size_t(channels); }
-  DWORD LengthMs() const { return DWORD(std::uint64_t(Frames()) * 1000 / std::uint64_t(rate)); }
-  std::size_t FrameAtMs(DWORD ms) const {
-    return std::min(Frames(), std::size_t(std::uint64_t(ms) * std::uint64_t(rate) / 1000));
-  }
+  DWORD LengthMs() const { return WaveLengthMs(Frames(), rate); }
+  std::size_t FrameAtMs(DWORD ms) const { return WaveFrameAtMs(Frames(), rate, ms); }
 };
 
 // The largest wave file opened, and the most frames decoded from one (a little over 25 minutes at 44.1 kHz).
@@ -60,6 +67,14 @@ private:
 // such file.
 std::optional<TWaveSound> DecodeWave(const TWaveSource& source);
 std::optional<TWaveSound> DecodeWave(std::span<const std::uint8_t> bytes);
+// What the header of a plain PCM file says of its sound, before its samples are read: DecodeWave gives
+// a sound of these frames, kept channels and rate (while the file stays as it is). None for any other file.
+struct TWaveHeader {
+  std::size_t frames = 0;
+  int channels = 0, rate = 0, bytesPerSample = 0; // the kept channels; 1 or 2 bytes a sample
+  std::size_t Bytes() const { return frames * std::size_t(channels * bytesPerSample); } // the samples' memory
+};
+std::optional<TWaveHeader> PlainPcmHeader(const TWaveSource& source);
 // Every format through libsndfile, plain PCM too: what the reader of plain PCM must give the same as.
 std::optional<TWaveSound> DecodeWaveWithLibrary(const TWaveSource& source);
 
