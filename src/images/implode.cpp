@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned LiteralModeBinary = 0;
@@ -398,7 +402,7 @@ constexpr std::array<ShortDistance, LongDistance + 1> MakeShortDistances() {
 constexpr auto ShortDistances = MakeShortDistances();
 
 // Copies `length` bytes from `distance` back (checked against the output's start) in the fast loop,
-// without a branch on the distance and, up to 32 bytes, none on the length. Up to 31 bytes past the copy's
+// up to 32 bytes without a branch on the distance or the length. Up to 31 bytes past the copy's
 // end are written (later tokens overwrite them), and up to 7 bytes at `out` are read, then masked off.
 inline void CopyFar(std::uint8_t* out, unsigned distance, unsigned length) {
   const ShortDistance& shortDistance = ShortDistances[std::min(distance, LongDistance)];
@@ -407,8 +411,19 @@ inline void CopyFar(std::uint8_t* out, unsigned distance, unsigned length) {
   StoreWord(out + 8, LoadWord(out + 8 - wordPeriod));
   const unsigned blockPeriod = shortDistance.blockPeriod + (distance & shortDistance.keepForBlocks);
   std::memcpy(out + 16, out + 16 - blockPeriod, 16);
+  if (length <= 32) return;
+  if (distance < LongDistance) {
+    // A run: its first 16 bytes, read back once, are stored again at every multiple of the distance up to
+    // 16, so no block waits for the one before it to be stored and read.
+    const unsigned stride = distance * (16 / distance);
+    std::uint8_t pattern[16];
+    std::memcpy(pattern, out, 16);
+    for (unsigned done = 32 - 32 % stride; done < length; done += stride)
+      std::memcpy(out + done, pattern, 16);
+    return;
+  }
   for (unsigned done = 32; done < length; done += 16)
-    std::memcpy(out + done, out + done - blockPeriod, 16);
+    std::memcpy(out + done, out + done - distance, 16);
 }
 
 // Reads a copy token whose flag is the next bit, which the buffered bits hold whole.
@@ -451,15 +466,26 @@ constexpr std::uint64_t LiteralFields(unsigned step, unsigned moved) {
   return mask;
 }
 
-template <unsigned Step> std::uint64_t MoveLiteralFields(std::uint64_t fields) {
+template <unsigned Step> [[maybe_unused]] std::uint64_t MoveLiteralFields(std::uint64_t fields) {
   const std::uint64_t moving = fields & LiteralFields(Step, Step - 1);
   return (fields ^ moving) | moving >> Step;
 }
 
-// The bytes of the six literals at the start of `bits`, in their order from the lowest byte up.
-inline std::uint64_t BinaryLiteralBytes(std::uint64_t bits) {
+// Stores the bytes of the six literals at the start of `bits`, then two more bytes. With SSE2 the 16-bit
+// window at each literal's first byte is moved down by its own amount in one multiply (the high half of
+// the window times a power of two), instead of the three shift steps.
+inline void StoreBinaryLiterals(std::uint8_t* out, std::uint64_t bits) {
+#if defined(__SSE2__)
+  const __m128i word = _mm_cvtsi64_si128(static_cast<long long>(bits));
+  const __m128i windows = _mm_unpacklo_epi8(word, _mm_srli_si128(word, 1));
+  // Unsigned lanes 2^15 down to 2^10: -0x8000 is 2^15.
+  const __m128i moved = _mm_mulhi_epu16(windows, _mm_setr_epi16(-0x8000, 0x4000, 0x2000, 0x1000, 0x800, 0x400, 0, 0));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                   _mm_packus_epi16(_mm_and_si128(moved, _mm_set1_epi16(0xFF)), moved));
+#else
   const std::uint64_t fields = (bits >> 1) & LiteralFields(0, 0);
-  return MoveLiteralFields<4>(MoveLiteralFields<2>(MoveLiteralFields<1>(fields)));
+  StoreWord(out, MoveLiteralFields<4>(MoveLiteralFields<2>(MoveLiteralFields<1>(fields))));
+#endif
 }
 
 // Binary literals are 9 bits each with their flag, so after a refill the flags of the next six tokens sit
@@ -480,7 +506,7 @@ FastResult DecodeBinaryFar(BitReader& in, std::uint8_t* begin, std::uint8_t*& ou
     const std::uint64_t bits = in.Bits();
     // Every literal is stored; those past the first copy are overwritten by it and later tokens.
     const unsigned literalBits = unsigned(std::countr_zero((bits & LiteralFlags) | StopAfterLast));
-    StoreWord(out, BinaryLiteralBytes(bits));
+    StoreBinaryLiterals(out, bits);
     out += literalBits / 9;
     in.Drop(literalBits);
     if (literalBits == 9 * MaxLiterals) continue;
