@@ -402,13 +402,15 @@ constexpr std::array<ShortDistance, LongDistance + 1> MakeShortDistances() {
 constexpr auto ShortDistances = MakeShortDistances();
 
 // Copies `length` bytes from `distance` back (checked against the output's start) in the fast loop,
-// up to 32 bytes without a branch on the distance or the length. Up to 31 bytes past the copy's
-// end are written (later tokens overwrite them), and up to 7 bytes at `out` are read, then masked off.
+// up to 16 bytes without a branch on the distance or the length. Up to 15 bytes past the copy's end are
+// written (later tokens overwrite them), and up to 7 bytes at `out` are read, then masked off. Writing
+// no further keeps a later copy's load from bytes that several stores still in flight wrote in turn.
 inline void CopyFar(std::uint8_t* out, unsigned distance, unsigned length) {
   const ShortDistance& shortDistance = ShortDistances[std::min(distance, LongDistance)];
   StoreWord(out, (LoadWord(out - distance) & shortDistance.mask) * shortDistance.repeat);
   const unsigned wordPeriod = shortDistance.wordPeriod + (distance & shortDistance.keepForWords);
   StoreWord(out + 8, LoadWord(out + 8 - wordPeriod));
+  if (length <= 16) return;
   const unsigned blockPeriod = shortDistance.blockPeriod + (distance & shortDistance.keepForBlocks);
   std::memcpy(out + 16, out + 16 - blockPeriod, 16);
   if (length <= 32) return;
@@ -445,7 +447,7 @@ template <unsigned DictionaryBits> struct CopyToken {
 // Room the fast loops leave at the end of the input and the output: every refill reads a whole word, an
 // iteration refills at most twice, writes up to 8 bytes of literals, then a copy with its overrun.
 constexpr std::ptrdiff_t FastInputRoom = 16;
-constexpr std::ptrdiff_t FastOutputRoom = 8 + MaxMatchLength + 32;
+constexpr std::ptrdiff_t FastOutputRoom = 8 + MaxMatchLength + 16;
 
 // Decodes far from both ends of input and output, where a token needs no checks; `out` is where it
 // stopped. The result is set when the stream ended or failed there.
