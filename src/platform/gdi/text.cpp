@@ -140,8 +140,12 @@ unsigned long ReadForFreeType(FT_Stream stream, unsigned long offset, unsigned c
 // Whether `file` holds a face with a family name, as FreeType (which the font system reads fonts with) opens
 // it; FreeType reads only the tables that say so.
 bool HoldsNamedFace(const TReadOnlyFile& file) {
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return false;
+  // Made once and kept: starting FreeType is most of the cost of the check.
+  static const FT_Library library = [] {
+    FT_Library made = nullptr;
+    return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+  }();
+  if (!library) return false;
   FT_StreamRec stream{};
   stream.size = static_cast<unsigned long>(file.Size());
   stream.descriptor.pointer = const_cast<TReadOnlyFile*>(&file);
@@ -152,7 +156,6 @@ bool HoldsNamedFace(const TReadOnlyFile& file) {
   FT_Face face = nullptr;
   const bool named = FT_Open_Face(library, &open, 0, &face) == 0 && face->family_name;
   if (face) FT_Done_Face(face);
-  FT_Done_FreeType(library);
   return named;
 }
 
