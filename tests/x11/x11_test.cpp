@@ -122,14 +122,35 @@ TEST(X11, TheQtSideShowsAndDeliversUnderARealXServer) {
 
 namespace {
 
-// Shell functions for the short scripts: wait_for runs its arguments until they succeed, for at most 60 s
-// (that bound only matters when the step fails); focused tells whether the X focus is on window "$1".
-constexpr char kWaitFor[] =
-    "wait_for() { end=$(($(date +%s) + 60)); while ! \"$@\"; do [ $(date +%s) -ge $end ] && return 1; sleep 0.1; "
-    "done; }\n"
-    "focused() { [ \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = \"$1\" ]; }\n";
+// What every script starts with. Every step waits for what it needs to see for at most 60 s (that bound
+// only matters when the step fails); a step that times out prints "timed out: STEP" and ends the script.
+// Frame coordinates are 640 x 480 ones, shown at the scale $S from ($OX, $OY) of the window $w.
+constexpr char kPrelude[] = R"script(
+S=1 OX=0 OY=0
+poll() { step=$1; shift; end=$(($(date +%s) + 60)); while ! "$@"; do [ $(date +%s) -ge $end ] && { echo "timed out: $step"; [ -n "$program" ] && kill $program; exit 9; }; sleep 0.1; done; }
+focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
+not_focused() { ! focused "$1"; }
+ended() { ! kill -0 $program 2>/dev/null; }
+manages() { wmctrl -m >/dev/null 2>&1; }
+start_window_manager() { openbox & wm=$!; poll "window manager" manages; }
+# $w: the window named "$1", once it is shown.
+find_window() { w=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1); [ -n "$w" ] || { echo "timed out: window"; exit 9; }; }
+region() { import -window $w -crop $(($3*S))x$(($4*S))+$((OX+$1*S))+$((OY+$2*S)) -format "$5" info: 2>/dev/null; }
+colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
+colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
+canvas() { region 26 43 272 345 %#; }
+canvas_is() { [ "$(canvas)" = "$1" ]; }
+canvas_is_not() { [ "$(canvas)" != "$1" ]; }
+at() { xdotool mousemove --window $w $((OX+$1*S+S/2)) $((OY+$2*S+S/2)); }
+click() { at $1 $2; xdotool click 1; }
+double_click() { at $1 $2; xdotool click --repeat 2 --delay 80 1; }
+# The opening has shown the first-row buttons (the Save button's face); a click anywhere ends it, and the
+# menu shows an empty (white) picker, which the nose button fills.
+to_the_menu() { poll intro colours_at_least 162 441 64 34 30; click 100 100; poll menu colours_at_most 308 54 297 250 16; }
+to_the_noses() { to_the_menu; click 368 327; poll noses colours_at_least 308 54 297 250 17; }
+)script";
 
-// Runs `script` with sh under a fresh Xvfb, $0 being `program` and $1... the `arguments`, with the
+// Runs the prelude and `script` with sh under a fresh Xvfb, $0 being `program` and $1... the `arguments`, with the
 // single-instance socket and the configuration in the test's own directory; returns the output lines.
 QStringList RunUnderXvfb(const QString& script, const QString& program, const QStringList& arguments = {},
                          const QString& screen = QStringLiteral("1024x768x24")) {
@@ -144,7 +165,8 @@ QStringList RunUnderXvfb(const QString& script, const QString& program, const QS
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
   environment.remove(QStringLiteral("LIKOTON_KIT"));
   run.setProcessEnvironment(environment);
-  run.start(QStringLiteral("sh"), QStringList{QStringLiteral("-c"), script, program} + arguments);
+  run.start(QStringLiteral("sh"),
+            QStringList{QStringLiteral("-c"), QLatin1String(kPrelude) + script, program} + arguments);
   // Generous: every step polls with its own bound; this one only ends a script that hangs.
   const bool ended = run.waitForStarted(30000) && run.waitForFinished(300000);
   if (!ended) {
@@ -156,90 +178,74 @@ QStringList RunUnderXvfb(const QString& script, const QString& program, const QS
   return lines;
 }
 
+// Each of `expected` is a line of a script's `lines`.
+void ExpectLines(const QStringList& lines, std::initializer_list<const char*> expected) {
+  for (const char* line : expected)
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n"
+                                                           << lines.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
 
 TEST(X11, ASecondStartRaisesTheFirstCopysPopupAndEnds) {
   REQUIRE_TOOLS("Xvfb", "xdotool");
   // The first copy starts, shows its frame with the pop-up and then brings the frame to the top, which
   // takes the X focus; a second copy starts.
-  const QStringList lines =
-      RunUnderXvfb(QStringLiteral("\"$0\" & first=$!\n"
-                                  "timeout 60 xdotool search --sync --name '^Likoton test$' >/dev/null || exit 9\n"
-                                  "%1"
-                                  "wait_for focused 'Likoton test'\n"
-                                  "echo \"before=$(xdotool getwindowfocus getwindowname)\"\n"
-                                  "\"$0\"; echo \"second=$?\"\n"
-                                  "wait_for focused popup\n"
-                                  "echo \"after=$(xdotool getwindowfocus getwindowname)\"\n"
-                                  "wait $first; echo \"first=$?\"\n")
-                       .arg(QLatin1String(kWaitFor)),
-                   QStringLiteral(LIKOTON_TEST_PROGRAM));
-  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
-  for (const char* line : {"before=Likoton test", "second=0", "raised", "after=popup", "first=0"})
-    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
-}
-
-TEST(X11, TheProgramOpensItsWindowASecondStartEndsAndTheExitButtonClosesIt) {
-  REQUIRE_TOOLS("Xvfb", "xdotool", "xprop", "import");
-  // The window shows the program's icon (from the kit: the build tree has no icon theme). After the
-  // opening sequence (about three seconds) the first-row buttons are there (the Save button's face); a real click on
-  // the exit button (477, 441, 58 x 34) ends the program, which has nothing to save.
-  const QStringList lines = RunUnderXvfb(
-      QStringLiteral(
-          "\"$0\" --scale 1 & first=$!\n"
-          "window=$(timeout 60 xdotool search --sync --name '^Likoton$' | head -n 1) || exit 9\n"
-          "%1"
-          "buttons() { [ \"$(import -window $window -crop 64x34+162+441 -format %k info: 2>/dev/null)\" -ge 30 ] "
-          "2>/dev/null; }\n"
-          "wait_for buttons\n"
-          // The buttons take clicks once the opening sequence is over, which shows nothing a script can
-          // read: it is given its time after the buttons appear.
-          "sleep 4\n"
-          "\"$0\"; echo \"second=$?\"\n"
-          "kill -0 $first && echo running\n"
-          "eval $(xdotool getwindowgeometry --shell $window)\n"
-          "echo \"size=${WIDTH}x${HEIGHT}\"\n"
-          "echo \"icon=$(xprop -id $window _NET_WM_ICON | cut -c 1-24)\"\n"
-          "xdotool mousemove $((X + 505)) $((Y + 458)) click 1\n"
-          "wait $first; echo \"first=$?\"\n")
-          .arg(QLatin1String(kWaitFor)),
-      QStringLiteral(LIKOTON_PROGRAM));
-  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
-  for (const char* line : {"second=0", "running", "size=640x480", "icon=_NET_WM_ICON(CARDINAL) =", "first=0"})
-    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+  const QStringList lines = RunUnderXvfb(QStringLiteral("\"$0\" & program=$!\n"
+                                                        "find_window 'Likoton test'\n"
+                                                        "poll \"frame focused\" focused 'Likoton test'\n"
+                                                        "echo \"before=$(xdotool getwindowfocus getwindowname)\"\n"
+                                                        "\"$0\"; echo \"second=$?\"\n"
+                                                        "poll \"pop-up focused\" focused popup\n"
+                                                        "echo \"after=$(xdotool getwindowfocus getwindowname)\"\n"
+                                                        "wait $program; echo \"first=$?\"\n"),
+                                         QStringLiteral(LIKOTON_TEST_PROGRAM));
+  ExpectLines(lines, {"before=Likoton test", "second=0", "raised", "after=popup", "first=0"});
 }
 
 namespace {
 
-// The editing session, in the frame's own 640 x 480 coordinates times the scale $4. Every step waits
-// for what it needs to see (a picture region's pixels, a window, a file, clipboard data) for at most
-// 60 s; a step that times out prints "timed out: STEP" and ends the script.
+// The first-row buttons are there (the Save button's face) after the opening (about three seconds). They
+// take clicks once the opening sequence is over, which shows nothing a script can read: it is given its
+// time after the buttons appear.
+constexpr char kOpening[] = R"script(
+"$0" --scale 1 & program=$!
+find_window Likoton
+poll "first-row buttons" colours_at_least 162 441 64 34 30
+sleep 4
+"$0"; echo "second=$?"
+kill -0 $program && echo running
+eval $(xdotool getwindowgeometry --shell $w)
+echo "size=${WIDTH}x${HEIGHT}"
+echo "icon=$(xprop -id $w _NET_WM_ICON | cut -c 1-24)"
+click 505 458
+poll "the end" ended
+wait $program; echo "first=$?"
+)script";
+
+} // namespace
+
+TEST(X11, TheProgramOpensItsWindowASecondStartEndsAndTheExitButtonClosesIt) {
+  REQUIRE_TOOLS("Xvfb", "xdotool", "xprop", "import");
+  // The window shows the program's icon (from the kit: the build tree has no icon theme). A real click on
+  // the exit button (477, 441, 58 x 34) ends the program, which has nothing to save.
+  const QStringList lines = RunUnderXvfb(QString::fromUtf8(kOpening), QStringLiteral(LIKOTON_PROGRAM));
+  ExpectLines(lines, {"second=0", "running", "size=640x480", "icon=_NET_WM_ICON(CARDINAL) =", "first=0"});
+}
+
+namespace {
+
+// The editing session, at the scale $4.
 constexpr char kEditingSession[] = R"script(
 kit=$1 kittool=$2 out=$3 S=$4
 # In English, whatever the locale: the dialogs' titles and the answer keys below are those of Qt's own texts.
 "$0" --scale $S --kit "$kit" --lang en & program=$!
-w=$(timeout 60 xdotool search --sync --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
-poll() { step=$1; shift; end=$(($(date +%s) + 60)); while ! "$@"; do [ $(date +%s) -ge $end ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
-region() { import -window $w -crop $(($3*S))x$(($4*S))+$(($1*S))+$(($2*S)) -format "$5" info: 2>/dev/null; }
-colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
-colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
-canvas() { region 26 43 272 345 %#; }
-canvas_is() { [ "$(canvas)" = "$1" ]; }
-canvas_is_not() { [ "$(canvas)" != "$1" ]; }
-at() { xdotool mousemove --window $w $(($1*S+S/2)) $(($2*S+S/2)); }
-click() { at $1 $2; xdotool click 1; }
+find_window Likoton
 drag() { at $1 $2; xdotool mousedown 1; for k in 1 2 3 4; do sleep 0.05; at $(($1+($3-$1)*k/4)) $(($2+($4-$2)*k/4)); done; sleep 0.05; xdotool mouseup 1; }
-focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
 enter_file_name() { poll "$1 dialog" focused "$1"; xdotool type --delay 5 "$2"; xdotool key Return; }
-# The intro has shown its buttons (the Save button's face); a click anywhere ends it, and the menu
-# shows an empty (white) picker.
-poll intro colours_at_least 162 441 64 34 30
-click 100 100
-poll menu colours_at_most 308 54 297 250 16
-click 368 327
-poll noses colours_at_least 308 54 297 250 17
+to_the_noses
 empty=$(canvas)
-at 365 92; xdotool click --repeat 2 --delay 80 1
+double_click 365 92
 poll "nose on the canvas" canvas_is_not "$empty"
 placed=$(canvas)
 drag 168 225 208 265
@@ -265,8 +271,7 @@ poll clipboard clipboard
 click 36 17
 poll "save question on leaving" focused "LIKOTON"
 xdotool key alt+n
-end=$(($(date +%s) + 60)); while kill -0 $program 2>/dev/null && [ $(date +%s) -lt $end ]; do sleep 0.1; done
-kill -0 $program 2>/dev/null && { echo "still running"; kill $program; }
+poll "the end" ended
 wait $program; echo "exit=$?"
 )script";
 
@@ -280,9 +285,8 @@ TEST(X11, ARealEditingSessionSavesLoadsAndCopiesThePortraitItRenders) {
       RunUnderXvfb(QString::fromUtf8(kEditingSession), QStringLiteral(LIKOTON_PROGRAM),
                    {QStringLiteral(LIKOTON_KIT_DIR), QStringLiteral(LIKOTON_KIT_TOOL), out.path(), QStringLiteral("2")},
                    QStringLiteral("1600x1200x24"));
+  ExpectLines(lines, {"render=0", "exit=0"});
   const std::string output = lines.join(QLatin1Char('\n')).toStdString();
-  for (const char* line : {"render=0", "exit=0"})
-    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
 
   EXPECT_EQ(QFileInfo(out.filePath(QStringLiteral("face.por"))).size(), 148);
   // The clipboard holds the composed portrait exactly as the renderer draws the saved file: the same
@@ -313,25 +317,12 @@ namespace {
 // A changed portrait closed through a real window manager: wmctrl's close asks the save question,
 // Cancel keeps the program; Alt+F4 asks again and No ends it.
 constexpr char kWindowManagerClose[] = R"script(
-openbox & wm=$!
-end=$(($(date +%s) + 60)); until wmctrl -m >/dev/null 2>&1; do [ $(date +%s) -ge $end ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
+start_window_manager
 "$0" --scale 1 --kit "$1" --lang en & program=$!
-w=$(timeout 60 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
-poll() { step=$1; shift; end=$(($(date +%s) + 60)); while ! "$@"; do [ $(date +%s) -ge $end ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
-region() { import -window $w -crop $3x$4+$1+$2 -format "$5" info: 2>/dev/null; }
-colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
-colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
-canvas_is_not() { [ "$(region 26 43 272 345 %#)" != "$1" ]; }
-focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
-not_focused() { ! focused "$1"; }
-click() { xdotool mousemove --window $w $1 $2 click ${3:-1}; }
-poll intro colours_at_least 162 441 64 34 30
-click 100 100
-poll menu colours_at_most 308 54 297 250 16
-click 368 327
-poll noses colours_at_least 308 54 297 250 17
-empty=$(region 26 43 272 345 %#)
-xdotool mousemove --window $w 365 92 click --repeat 2 --delay 80 1
+find_window Likoton
+to_the_noses
+empty=$(canvas)
+double_click 365 92
 poll "nose on the canvas" canvas_is_not "$empty"
 wmctrl -c Likoton
 poll "save question" focused "LIKOTON"
@@ -343,8 +334,7 @@ kill -0 $program 2>/dev/null && echo "kept after cancel"
 xdotool key alt+F4
 poll "save question on Alt+F4" focused "LIKOTON"
 xdotool key alt+n
-end=$(($(date +%s) + 60)); while kill -0 $program 2>/dev/null && [ $(date +%s) -lt $end ]; do sleep 0.1; done
-kill -0 $program 2>/dev/null && { echo "still running"; kill $program; }
+poll "the end" ended
 wait $program; echo "exit=$?"
 kill $wm
 )script";
@@ -355,9 +345,7 @@ TEST(X11, AChangedPortraitClosedThroughTheWindowManagerAsksAndCancelKeepsTheProg
   REQUIRE_TOOLS("Xvfb", "xdotool", "import", "openbox", "wmctrl");
   const QStringList lines = RunUnderXvfb(QString::fromUtf8(kWindowManagerClose), QStringLiteral(LIKOTON_PROGRAM),
                                          {QStringLiteral(LIKOTON_KIT_DIR)});
-  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
-  for (const char* line : {"kept after cancel", "exit=0"})
-    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+  ExpectLines(lines, {"kept after cancel", "exit=0"});
 }
 
 TEST(X11, AScaleTooLargeForTheScreenIsLoweredToTheLargestThatFitsWithANote) {
@@ -365,15 +353,13 @@ TEST(X11, AScaleTooLargeForTheScreenIsLoweredToTheLargestThatFitsWithANote) {
   // 640 x 480 at 2 does not fit 800 x 600: the window takes scale 1.
   const QStringList lines =
       RunUnderXvfb(QStringLiteral("\"$0\" --scale 2 --kit \"$1\" & program=$!\n"
-                                  "w=$(timeout 60 xdotool search --sync --name '^Likoton$' | head -n 1) || exit 9\n"
+                                  "find_window Likoton\n"
                                   "eval $(xdotool getwindowgeometry --shell $w)\n"
                                   "echo \"size=${WIDTH}x${HEIGHT}\"\n"
                                   "kill $program; wait $program\n"),
                    QStringLiteral(LIKOTON_PROGRAM), {QStringLiteral(LIKOTON_KIT_DIR)}, QStringLiteral("800x600x24"));
-  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
-  for (const char* line :
-       {"size=640x480", "likoton: the display scale 2 does not fit the screen (800 x 600 free); using scale 1"})
-    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+  ExpectLines(lines,
+              {"size=640x480", "likoton: the display scale 2 does not fit the screen (800 x 600 free); using scale 1"});
 }
 
 namespace {
@@ -381,19 +367,11 @@ namespace {
 // Under a real window manager at scale 1 on a 1600 x 1200 screen: maximising leaves the window's size; F11
 // (pressed in the help window) shows the frame full screen at scale 2, centred (160 and 120 pixels of black
 // around it), with the help still over it; clicks on what is drawn work there; F11 brings the window back,
-// where the exit button ends the program. Frame coordinates are 640 x 480 ones, shown at $S from ($OX, $OY)
-// of the window.
+// where the exit button ends the program.
 constexpr char kFullScreen[] = R"script(
-openbox & wm=$!
-end=$(($(date +%s) + 60)); until wmctrl -m >/dev/null 2>&1; do [ $(date +%s) -ge $end ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
+start_window_manager
 "$0" --scale 1 --kit "$1" --lang en & program=$!
-w=$(timeout 60 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
-S=1 OX=0 OY=0
-poll() { step=$1; shift; end=$(($(date +%s) + 60)); while ! "$@"; do [ $(date +%s) -ge $end ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
-region() { import -window $w -crop $(($3*S))x$(($4*S))+$((OX+$1*S))+$((OY+$2*S)) -format "$5" info: 2>/dev/null; }
-colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
-colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
-click() { xdotool mousemove --window $w $((OX+$1*S+S/2)) $((OY+$2*S+S/2)) click 1; }
+find_window Likoton
 size() { eval $(xdotool getwindowgeometry --shell $w); echo "${WIDTH}x${HEIGHT}"; }
 size_is() { [ "$(size)" = "$1" ]; }
 state() { xprop -id $w _NET_WM_STATE | grep -o FULLSCREEN || echo normal; }
@@ -443,8 +421,7 @@ S=1 OX=0 OY=0
 echo "back=$(state)"
 poll "noses in the window" colours_at_least 308 54 297 250 17
 click 505 458
-end=$(($(date +%s) + 60)); while kill -0 $program 2>/dev/null && [ $(date +%s) -lt $end ]; do sleep 0.1; done
-kill -0 $program 2>/dev/null && { echo "still running"; kill $program; }
+poll "the end" ended
 wait $program; echo "exit=$?"
 kill $wm
 )script";
@@ -455,11 +432,8 @@ TEST(X11, TheWindowKeepsItsSizeAndF11ShowsTheFrameFullScreenWhereClicksWorkAndBa
   REQUIRE_TOOLS("Xvfb", "xdotool", "xprop", "import", "openbox", "wmctrl");
   const QStringList lines = RunUnderXvfb(QString::fromUtf8(kFullScreen), QStringLiteral(LIKOTON_PROGRAM),
                                          {QStringLiteral(LIKOTON_KIT_DIR)}, QStringLiteral("1600x1200x24"));
-  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
-  for (const char* line :
-       {"window=640x480", "maximised=640x480", "full=FULLSCREEN", "left=1 0 top=1 0 right=1 0 bottom=1 0",
-        "help on top", "noses shown", "back=normal", "exit=0"})
-    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+  ExpectLines(lines, {"window=640x480", "maximised=640x480", "full=FULLSCREEN", "left=1 0 top=1 0 right=1 0 bottom=1 0",
+                      "help on top", "noses shown", "back=normal", "exit=0"});
 }
 
 namespace {
@@ -467,24 +441,16 @@ namespace {
 // A minimised first copy under a real window manager, covered by another window: a second start with a
 // portrait file restores it on top of the others and the first copy opens the file in its editor.
 constexpr char kSecondStartWithAFile[] = R"script(
-openbox & wm=$!
-end=$(($(date +%s) + 60)); until wmctrl -m >/dev/null 2>&1; do [ $(date +%s) -ge $end ] && { echo "timed out: window manager"; exit 9; }; sleep 0.1; done
+start_window_manager
 "$0" --scale 1 --kit "$1" --lang en & program=$!
-w=$(timeout 60 xdotool search --sync --onlyvisible --name '^Likoton$' | head -n 1) || { echo "timed out: window"; exit 9; }
-poll() { step=$1; shift; end=$(($(date +%s) + 60)); while ! "$@"; do [ $(date +%s) -ge $end ] && { echo "timed out: $step"; kill $program; exit 9; }; sleep 0.1; done; }
-region() { import -window $w -crop $3x$4+$1+$2 -format "$5" info: 2>/dev/null; }
-colours_at_least() { [ "$(region $1 $2 $3 $4 %k)" -ge $5 ] 2>/dev/null; }
-colours_at_most() { [ "$(region $1 $2 $3 $4 %k)" -le $5 ] 2>/dev/null; }
-canvas_is_not() { [ "$(region 26 43 272 345 %#)" != "$1" ]; }
+find_window Likoton
 viewable() { xwininfo -id $w | grep -q IsViewable; }
 unmapped() { ! viewable; }
 top() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[ ,]//'; }
 on_top() { [ $(($(top))) -eq $w ]; }
 covered() { ! on_top; }
-poll intro colours_at_least 162 441 64 34 30
-xdotool mousemove --window $w 100 100 click 1
-poll menu colours_at_most 308 54 297 250 16
-empty=$(region 26 43 272 345 %#)
+to_the_menu
+empty=$(canvas)
 xmessage -geometry 700x500+0+0 cover & cover=$!
 poll "covered" covered
 xdotool windowminimize --sync $w
@@ -516,7 +482,5 @@ TEST(X11, ASecondStartRestoresTheMinimisedFirstCopyOnTopAndHandsItTheFile) {
   out.close();
   const QStringList lines = RunUnderXvfb(QString::fromUtf8(kSecondStartWithAFile), QStringLiteral(LIKOTON_PROGRAM),
                                          {QStringLiteral(LIKOTON_KIT_DIR), file});
-  const std::string output = lines.join(QLatin1Char('\n')).toStdString();
-  for (const char* line : {"second=0", "restored on top", "opened"})
-    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << output;
+  ExpectLines(lines, {"second=0", "restored on top", "opened"});
 }
