@@ -37,6 +37,7 @@ public:
     // Two servers starting at once can both try the same number, and the one that gives up removes the
     // other's socket: the tests' servers start one at a time. A server that still takes no connection is
     // replaced by another. -noreset: the server would reset, refusing connections, when that probe leaves.
+    // -r: no key repeat, or a key that a loaded machine keeps down for long would be typed again and again.
     QLockFile starting(QDir::tempPath() + QStringLiteral("/likoton-xvfb-start.lock"));
     starting.setStaleLockTime(0);
     starting.lock();
@@ -64,7 +65,7 @@ private:
   QString Start(const QString& screen) {
     server_.setStandardErrorFile(QProcess::nullDevice());
     server_.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-r"),
                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                    screen});
     if (!server_.waitForStarted(30000)) return {};
@@ -242,7 +243,18 @@ kit=$1 kittool=$2 out=$3 S=$4
 "$0" --scale $S --kit "$kit" --lang en & program=$!
 find_window Likoton
 drag() { at $1 $2; xdotool mousedown 1; for k in 1 2 3 4; do sleep 0.05; at $(($1+($3-$1)*k/4)) $(($2+($4-$2)*k/4)); done; sleep 0.05; xdotool mouseup 1; }
-enter_file_name() { poll "$1 dialog" focused "$1"; xdotool type --delay 5 "$2"; xdotool key Return; }
+# Types the name $2 into the file dialog $1 once it has the focus. Its mnemonic takes the focus to the file
+# name field, and the name replaces all the field holds. A dialog still open a while after Return lost
+# what was typed on its way (to a field not ready yet): the name is typed again.
+enter_file_name() {
+  poll "$1 dialog" focused "$1"
+  for try in 1 2 3; do
+    xdotool key alt+n ctrl+a; xdotool type --delay 5 "$2"; xdotool key Return
+    end=$(($(date +%s) + 20)); while focused "$1" && [ $(date +%s) -lt $end ]; do sleep 0.1; done
+    not_focused "$1" && return
+  done
+  echo "timed out: $1 dialog taking the name"; kill $program; exit 9
+}
 to_the_noses
 empty=$(canvas)
 double_click 365 92
