@@ -206,14 +206,19 @@ TEST(X11, ASecondStartRaisesTheFirstCopysPopupAndEnds) {
 
 namespace {
 
-// The first-row buttons are there (the Save button's face) after the opening (about three seconds). They
-// take clicks once the opening sequence is over, which shows nothing a script can read: it is given its
-// time after the buttons appear.
+// The opening draws the bottom row with the buttons' faces a moment before the buttons themselves are
+// there, and a click in between only ends the opening. They are there once the exit button, with the
+// pointer on it, shows its hint on the hint line, which has come out of the opening's last picture empty
+// (the pointer waits on the caption, which has no hint). The pointer moves on each look: a button created
+// under a resting pointer hears nothing of it.
 constexpr char kOpening[] = R"script(
 "$0" --scale 1 & program=$!
 find_window Likoton
+at 300 15
+exit_hint() { n=$((n + 1)); at $((505 + n % 2)) 458; colours_at_least 122 420 401 17 2; }
 poll "first-row buttons" colours_at_least 162 441 64 34 30
-sleep 4
+poll "empty hint line" colours_at_most 122 420 401 17 1
+poll "exit button's hint" exit_hint
 "$0"; echo "second=$?"
 kill -0 $program && echo running
 eval $(xdotool getwindowgeometry --shell $w)
