@@ -444,6 +444,40 @@ TEST(WaveDevice, ASoundOpenedAgainIsNotReadAgainWhileItsFileIsUnchanged) {
   EXPECT_EQ(openLength(), std::nullopt);
 }
 
+// A sound read replaces the kept sounds no device holds that are no larger than it: the music a click has
+// stopped stays kept while the click is read, and a piece of music read after another takes its place.
+// Which decode is kept shows as above: a file rewritten in place with its old time.
+TEST(WaveDevice, MusicReadAfterAnotherTakesItsPlaceAndAClickDoesNot) {
+  WaveScene s;
+  const std::string title = s.dir.Write("sound/title.wav", WaveBytes(300));
+  const auto written = std::filesystem::last_write_time(title);
+  auto openLength = [&](const std::string& file) {
+    MCIDEVICEID id = 0;
+    EXPECT_EQ(s.Open(file, id), 0u) << file;
+    const DWORD length = s.Status(id, MCI_STATUS_LENGTH);
+    EXPECT_EQ(s.Generic(id, MCI_CLOSE, MCI_WAIT), 0u);
+    return length;
+  };
+  auto rewriteTitle = [&] {
+    std::vector<std::uint8_t> half = WaveBytes(300);
+    half[41] = std::uint8_t(half[41] / 2);
+    s.dir.Write("sound/title.wav", half);
+    std::filesystem::last_write_time(title, written);
+  };
+  EXPECT_EQ(openLength(title), 300u);
+  // A click, and a sound held by a device while other music is read, leave it kept.
+  MCIDEVICEID held = 0;
+  ASSERT_EQ(s.Open(title, held), 0u);
+  EXPECT_EQ(openLength(s.dir.Write("sound/menu.wav", WaveBytes(400))), 400u);
+  EXPECT_EQ(s.Generic(held, MCI_CLOSE, MCI_WAIT), 0u);
+  EXPECT_EQ(openLength(s.dir.Write("sound/click.wav", WaveBytes(100))), 100u);
+  rewriteTitle();
+  EXPECT_EQ(openLength(title), 300u);
+  // Music at least as large, read while no device holds it, takes its place.
+  EXPECT_EQ(openLength(s.dir.Write("sound/other.wav", WaveBytes(300))), 300u);
+  EXPECT_NE(openLength(title), 300u);
+}
+
 TEST(WaveDevice, DataPathsResolveWithBackslashesAndAnyCase) {
   WaveScene s;
   s.dir.Write("sound/Click.wav", WaveBytes(120));

@@ -70,51 +70,6 @@ private:
   const TReadOnlyFile& file_;
 };
 
-// The samples of a plain PCM file; silence of the header's length when the file has changed since its
-// header was read.
-std::shared_ptr<const TWaveSound> ReadSamples(const TReadOnlyFile& file, const TWaveHeader& header) {
-  std::optional<TWaveSound> decoded = DecodeWave(TWaveFile(file));
-  if (!decoded || decoded->Frames() != header.frames || decoded->channels != header.channels)
-    decoded = TWaveSound{
-        header.channels, header.rate, {}, std::vector<std::int8_t>(header.frames * std::size_t(header.channels))};
-  return std::make_shared<const TWaveSound>(std::move(*decoded));
-}
-
-// The sound of the file at `path`; null when it is no wave file that can be decoded. `lastRead` is the end
-// of the last thread's read: a new one waits for it, so that reads cannot pile up behind opens.
-std::shared_ptr<const TOpenSound> ReadSound(const std::string& path, std::shared_future<void>& lastRead) {
-  const std::shared_ptr<const TReadOnlyFile> file = TReadOnlyFile::Open(path);
-  if (!file) return nullptr;
-  const auto samples = std::make_shared<std::promise<std::shared_ptr<const TWaveSound>>>();
-  auto future = samples->get_future().share();
-  if (const std::optional<TWaveHeader> header = PlainPcmHeader(TWaveFile(*file))) {
-    if (lastRead.valid()) lastRead.wait();
-    const auto done = std::make_shared<std::promise<void>>();
-    lastRead = done->get_future().share();
-    const auto read = [file, header = *header, samples, done] {
-      try {
-        samples->set_value(ReadSamples(*file, header));
-      } catch (...) {
-        samples->set_exception(std::current_exception());
-      }
-      done->set_value();
-    };
-    // The thread uses nothing but the file and the samples, and the process may end while it reads: an
-    // ending program waits for no sound. Without a thread to be had, the samples are read here.
-    try {
-      std::thread(read).detach();
-    } catch (const std::system_error&) {
-      read();
-    }
-    return std::make_shared<const TOpenSound>(*header, std::move(future));
-  }
-  std::optional<TWaveSound> decoded = DecodeWave(TWaveFile(*file));
-  if (!decoded) return nullptr;
-  const TWaveHeader header{decoded->Frames(), decoded->channels, decoded->rate, decoded->samples.empty() ? 1 : 2};
-  samples->set_value(std::make_shared<const TWaveSound>(std::move(*decoded)));
-  return std::make_shared<const TOpenSound>(header, std::move(future));
-}
-
 struct TDevice {
   std::string file;
   std::shared_ptr<const TOpenSound> sound;
@@ -196,6 +151,65 @@ void KeepSound(const std::string& path, const TFileIdentity& identity, std::shar
   }
 }
 
+// A sound read replaces the kept sounds that no device holds and that are no larger than it: a piece of
+// music takes the place of the one before it, and a click never pushes out the music it has stopped.
+void ForgetSoundsReplacedBy(std::size_t bytes) {
+  TWaveState& state = State();
+  std::erase_if(state.kept, [&](const auto& entry) {
+    const std::shared_ptr<const TOpenSound>& sound = entry.second.sound;
+    return sound->Bytes() <= bytes && std::none_of(state.devices.begin(), state.devices.end(),
+                                                   [&](const auto& device) { return device.second.sound == sound; });
+  });
+}
+
+// The samples of a plain PCM file; silence of the header's length when the file has changed since its
+// header was read.
+std::shared_ptr<const TWaveSound> ReadSamples(const TReadOnlyFile& file, const TWaveHeader& header) {
+  std::optional<TWaveSound> decoded = DecodeWave(TWaveFile(file));
+  if (!decoded || decoded->Frames() != header.frames || decoded->channels != header.channels)
+    decoded = TWaveSound{
+        header.channels, header.rate, {}, std::vector<std::int8_t>(header.frames * std::size_t(header.channels))};
+  return std::make_shared<const TWaveSound>(std::move(*decoded));
+}
+
+// The sound of the file at `path`; null when it is no wave file that can be decoded.
+std::shared_ptr<const TOpenSound> ReadSound(const std::string& path) {
+  const std::shared_ptr<const TReadOnlyFile> file = TReadOnlyFile::Open(path);
+  if (!file) return nullptr;
+  const auto samples = std::make_shared<std::promise<std::shared_ptr<const TWaveSound>>>();
+  auto future = samples->get_future().share();
+  std::shared_future<void>& lastRead = State().lastRead;
+  if (const std::optional<TWaveHeader> header = PlainPcmHeader(TWaveFile(*file))) {
+    ForgetSoundsReplacedBy(header->Bytes());
+    // A read waits for the one before it, so that reads cannot pile up behind opens.
+    if (lastRead.valid()) lastRead.wait();
+    const auto done = std::make_shared<std::promise<void>>();
+    lastRead = done->get_future().share();
+    const auto read = [file, header = *header, samples, done] {
+      try {
+        samples->set_value(ReadSamples(*file, header));
+      } catch (...) {
+        samples->set_exception(std::current_exception());
+      }
+      done->set_value();
+    };
+    // The thread uses nothing but the file and the samples, and the process may end while it reads: an
+    // ending program waits for no sound. Without a thread to be had, the samples are read here.
+    try {
+      std::thread(read).detach();
+    } catch (const std::system_error&) {
+      read();
+    }
+    return std::make_shared<const TOpenSound>(*header, std::move(future));
+  }
+  std::optional<TWaveSound> decoded = DecodeWave(TWaveFile(*file));
+  if (!decoded) return nullptr;
+  ForgetSoundsReplacedBy(decoded->Bytes());
+  const TWaveHeader header{decoded->Frames(), decoded->channels, decoded->rate, decoded->samples.empty() ? 1 : 2};
+  samples->set_value(std::make_shared<const TWaveSound>(std::move(*decoded)));
+  return std::make_shared<const TOpenSound>(header, std::move(future));
+}
+
 bool VirtualDisplayRuns() { return Desktop().override != nullptr; }
 
 // The layer's timer that looks for the end of a device's play (hwnd 0, an id per device).
@@ -266,7 +280,7 @@ MCIERROR Open(DWORD flags, MCI_OPEN_PARMS* p) {
   std::shared_ptr<const TOpenSound> sound = KeptSound(*path);
   if (!sound) {
     const std::optional<TFileIdentity> identity = IdentityOf(*path); // before the read: a later change is seen
-    sound = ReadSound(*path, state.lastRead);
+    sound = ReadSound(*path);
     // A sound shorter than a millisecond, the device's unit, cannot be played: its play would end as it
     // starts, and a piece that loops would start again without end.
     if (!sound || sound->LengthMs() == 0) return MCIERR_INVALID_FILE;
