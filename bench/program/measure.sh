@@ -61,11 +61,12 @@ awk -v peer="$(cat "$work/peer-memory")" '{ printf "peak memory with every categ
   $1 / 1024, peer / 1024, $1 / peer }' "$work/memory"
 
 # Replay speed: ten virtual minutes of the title scene, whose animations are due every 60 ms, and a line
-# at the clock's end after a deactivation has stopped every timer (the clock jumps straight there).
+# at the clock's end after a deactivation has stopped every timer (the clock jumps straight there). The
+# title scene's loop of effects runs on while the program is inactive, so the intro is clicked away first.
 echo "600000 close" >"$work/long.replay"
 /usr/bin/time -f %e -o "$work/time" "$program" --replay "$work/long.replay" --kit "$kit" >/dev/null 2>&1
 awk '{ printf "replay of 600 s of the animated title scene: %.2f s\n", $1 }' "$work/time"
-printf '2000 deactivate\n2147483647 close\n' >"$work/far.replay"
+printf '4400 click 320 200\n5000 deactivate\n2147483647 close\n' >"$work/far.replay"
 /usr/bin/time -f %e -o "$work/time" "$program" --replay "$work/far.replay" --kit "$kit" >/dev/null 2>&1
 awk '{ printf "replay of a line at 2147483647 ms with nothing due: %.2f s\n", $1 }' "$work/time"
 
