@@ -428,13 +428,15 @@ inline void CopyFar(std::uint8_t* out, unsigned distance, unsigned length) {
     std::memcpy(out + done, out + done - distance, 16);
 }
 
-// Reads a copy token whose flag is the next bit, which the buffered bits hold whole.
+// Reads a copy token whose flag is the next bit, which the buffered bits hold whole. Its length is looked
+// up from `first`, the buffered bits or the same bits before a refill that holds at least the token's
+// first 11, so that the lookup need not wait for the refill.
 template <unsigned DictionaryBits> struct CopyToken {
   unsigned length;
   unsigned distance;
 
-  explicit CopyToken(BitReader& in) {
-    const CopyLengthEntry& lengthEntry = CopyLengthTable[(in.Bits() >> 1) & ((1u << CopyPeekBits) - 1)];
+  CopyToken(BitReader& in, std::uint64_t first) {
+    const CopyLengthEntry& lengthEntry = CopyLengthTable[(first >> 1) & ((1u << CopyPeekBits) - 1)];
     length = lengthEntry.base + (unsigned(in.Bits() >> lengthEntry.extraShift) & lengthEntry.extraMask);
     in.Drop(lengthEntry.bits);
     const DistanceEntry& distanceEntry =
@@ -513,7 +515,7 @@ FastResult DecodeBinaryFar(BitReader& in, std::uint8_t* begin, std::uint8_t*& ou
     in.Drop(literalBits);
     if (literalBits == 9 * MaxLiterals) continue;
     in.RefillWord();
-    const CopyToken<DictionaryBits> copy(in);
+    const CopyToken<DictionaryBits> copy(in, in.Bits());
     if (copy.length == EndLength) return {true, ExplodeResult::Ok};
     if (copy.distance > std::size_t(out - begin)) return {true, ExplodeResult::BadStream};
     CopyFar(out, copy.distance, copy.length);
@@ -525,18 +527,19 @@ FastResult DecodeBinaryFar(BitReader& in, std::uint8_t* begin, std::uint8_t*& ou
 template <unsigned DictionaryBits>
 FastResult DecodeAsciiFar(BitReader& in, std::uint8_t* begin, std::uint8_t*& out, std::uint8_t* end) {
   if (in.Left() < FastInputRoom) return {false, ExplodeResult::Ok};
-  // Every token leaves at least 26 bits buffered, so its flag is known before the refill for the next.
+  // Every token leaves at least 26 bits buffered: a literal's flag and code, or a copy's flag and length
+  // code with its extra bits, so these are looked up while the refill for the rest completes.
   in.RefillWord();
   while (in.Left() >= FastInputRoom && end - out >= FastOutputRoom) {
-    const bool literal = (in.Bits() & 1) == 0;
+    const std::uint64_t first = in.Bits();
     in.RefillWord();
-    if (literal) {
-      const LiteralEntry& entry = WholeLiteralTable[(in.Bits() >> 1) & ((1u << MaxCodeLength) - 1)];
+    if ((first & 1) == 0) {
+      const LiteralEntry& entry = WholeLiteralTable[(first >> 1) & ((1u << MaxCodeLength) - 1)];
       *out++ = entry.symbol;
       in.Drop(entry.bits);
       continue;
     }
-    const CopyToken<DictionaryBits> copy(in);
+    const CopyToken<DictionaryBits> copy(in, first);
     if (copy.length == EndLength) return {true, ExplodeResult::Ok};
     if (copy.distance > std::size_t(out - begin)) return {true, ExplodeResult::BadStream};
     CopyFar(out, copy.distance, copy.length);

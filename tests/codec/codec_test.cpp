@@ -213,33 +213,42 @@ TEST(Explode, OverlappingCopiesRepeatTheirPeriod) {
 
 // Far from the ends of input and output the decoder takes runs of literals and copies without checks:
 // every run of up to 13 literals, and copies of many lengths from every distance up to 40, each checked
-// against copying one byte at a time.
+// against copying one byte at a time. ASCII literals are the codes above, the shortest and the longest.
 TEST(Explode, LiteralRunsAndCopiesFarFromTheEnds) {
   const std::vector<std::uint8_t> noise = MakeNoise(4096, 5);
-  StreamBuilder builder(0, 6);
-  std::vector<std::uint8_t> expected;
-  std::size_t next = 0;
-  const auto literals = [&](unsigned count) {
-    for (unsigned i = 0; i < count; ++i, ++next) {
-      builder.Literal(noise[next % noise.size()]);
-      expected.push_back(noise[next % noise.size()]);
+  for (const std::uint8_t mode : {std::uint8_t(0), std::uint8_t(1)}) {
+    StreamBuilder builder(mode, 6);
+    std::vector<std::uint8_t> expected;
+    std::size_t next = 0;
+    const auto literals = [&](unsigned count) {
+      for (unsigned i = 0; i < count; ++i, ++next) {
+        const std::uint8_t random = noise[next % noise.size()];
+        if (mode == 0) {
+          builder.Literal(random);
+          expected.push_back(random);
+        } else {
+          const LiteralCheck& c = LiteralChecks[random % std::size(LiteralChecks)];
+          builder.Code("0").Code(c.code);
+          expected.push_back(c.byte);
+        }
+      }
+    };
+    literals(40);
+    for (unsigned distance = 1; distance <= 40; ++distance) {
+      for (const unsigned length :
+           {2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u, 47u, 48u, 49u, 100u, 518u}) {
+        if (length == 2 && distance > 256) continue;
+        literals((distance + length) % 14);
+        builder.Copy(length, distance);
+        for (unsigned i = 0; i < length; ++i)
+          expected.push_back(expected[expected.size() - distance]);
+      }
     }
-  };
-  literals(40);
-  for (unsigned distance = 1; distance <= 40; ++distance) {
-    for (const unsigned length :
-         {2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u, 47u, 48u, 49u, 100u, 518u}) {
-      if (length == 2 && distance > 256) continue;
-      literals((distance + length) % 14);
-      builder.Copy(length, distance);
-      for (unsigned i = 0; i < length; ++i)
-        expected.push_back(expected[expected.size() - distance]);
-    }
+    builder.End();
+    const Decoded d = Decode(builder.Bytes(), expected.size() + 4096);
+    EXPECT_EQ(d.result, ExplodeResult::Ok) << int(mode);
+    EXPECT_EQ(d.bytes, expected) << int(mode);
   }
-  builder.End();
-  const Decoded d = Decode(builder.Bytes(), expected.size() + 4096);
-  EXPECT_EQ(d.result, ExplodeResult::Ok);
-  EXPECT_EQ(d.bytes, expected);
 }
 
 TEST(Explode, RejectsBadHeaders) {
