@@ -734,7 +734,9 @@ private:
   static constexpr std::size_t DictionarySize = 64u << DictionaryBits;
   static constexpr unsigned HashBits = 13;
   static constexpr std::size_t HashSize = std::size_t(1) << HashBits;
-  static constexpr std::size_t ChainSize = 8192; // more than the largest dictionary
+  // A position's chain entries are overwritten by the position one dictionary later, which joins the tables
+  // only after its own search, the last that can reach back to the older one.
+  static constexpr std::size_t ChainSize = DictionarySize;
   static constexpr unsigned PairHashBits = 12;
   static constexpr std::size_t PairHashSize = std::size_t(1) << PairHashBits;
   static constexpr unsigned MaxChainSteps = 64;
@@ -817,6 +819,15 @@ private:
       bytes |= std::uint32_t(data_[at + i]) << (8 * i);
     return bytes;
   }
+
+  // Bytes from `at` on in memory order, for comparing.
+  template <typename Word> Word Load(std::size_t at) const {
+    Word bytes;
+    std::memcpy(&bytes, data_.data() + at, sizeof bytes);
+    return bytes;
+  }
+  std::uint16_t Load2(std::size_t at) const { return Load<std::uint16_t>(at); }
+  std::uint32_t Load4(std::size_t at) const { return Load<std::uint32_t>(at); }
 
   static std::uint32_t Hash3(std::uint32_t next4) { return ((next4 & 0xFFFFFF) * 2654435761u) >> (32 - HashBits); }
 
@@ -916,8 +927,9 @@ private:
       const std::size_t distance = at - from;
       if (distance > DictionarySize) break;
       entry = chains_->bytes3[from % ChainSize];
-      // Past a long copy, the byte that would make a candidate longer decides quickly.
-      if (best.length >= 8 && data_[from + best.length] != data_[at + best.length]) continue;
+      // Past a copy of 8 bytes or more, the four bytes ending at the one that would make a candidate longer
+      // decide quickly: one load and one compare.
+      if (best.length >= 8 && Load4(from + best.length - 3) != Load4(at + best.length - 3)) continue;
       // Every candidate is measured and the longer one kept by a select, not a branch: in shading, whether
       // a candidate is longer is as good as random. On a tie the nearer one, found first, stays.
       const unsigned length = unsigned(PrefixLength(from, at, limit));
@@ -989,11 +1001,13 @@ private:
         }
         if (found.longest.distance == 0) found.longest = {};
       }
-      // Else the newest pair, the cheapest copy of two bytes.
+      // Else the newest pair, the cheapest copy of two bytes. Tested without a branch (an empty entry reads
+      // from 0): whether a pair matches is as good as random.
       const std::uint32_t entry = heads_->bytes2[PairHash(next4)];
-      if (wanted <= 2 && found.longest.length == 0 && entry != Empty && at - (entry - 1) <= MaxPairDistance &&
-          data_[entry - 1] == data_[at] && data_[entry] == data_[at + 1])
-        found.pairDistance = unsigned(at - (entry - 1));
+      const std::size_t pairFrom = std::size_t(entry) - 1 + std::size_t(entry == Empty);
+      const bool pair = (wanted <= 2) & (found.longest.length == 0) & (entry != Empty) &
+                        (at - pairFrom <= MaxPairDistance) & (Load2(pairFrom) == Load2(at));
+      found.pairDistance = pair ? unsigned(at - pairFrom) : 0;
     }
     Insert(at, next4);
     return found;

@@ -413,6 +413,31 @@ TEST(Implode, PutsAShortCopyOffForALongerOneThatCostsLess) {
   }
 }
 
+// The farthest copy the format allows, from exactly one dictionary back, reached through the chains past
+// a nearer, shorter copy of its first bytes: the three-byte chains, and the run-end chains when the bytes
+// start with a run. It costs a few bytes on top of the history's own stream, where 300 literals would
+// cost over 300.
+TEST(Implode, FindsCopiesFromExactlyOneDictionaryBack) {
+  constexpr std::size_t Nearer = 100;
+  for (const unsigned dictionary : {1024u, 2048u, 4096u}) {
+    for (const std::size_t run : {std::size_t(0), std::size_t(20)}) {
+      std::vector<std::uint8_t> history = MakeNoise(dictionary, 5);
+      std::fill_n(history.begin(), run, std::uint8_t(7));
+      std::copy_n(history.begin(), run + 3, history.begin() + Nearer);
+      history[Nearer + run + 3] = std::uint8_t(history[run + 3] ^ 1);
+      std::vector<std::uint8_t> data = history;
+      data.insert(data.end(), history.begin(), history.begin() + 300);
+      for (const ImplodeLiterals literals : {ImplodeLiterals::Binary, ImplodeLiterals::Ascii}) {
+        const auto stream = Implode(data, literals, dictionary);
+        EXPECT_LE(stream.size(), Implode(history, literals, dictionary).size() + 5) << dictionary << " " << run;
+        const Decoded d = Decode(stream, data.size());
+        EXPECT_EQ(d.result, ExplodeResult::Ok);
+        EXPECT_EQ(d.bytes, data);
+      }
+    }
+  }
+}
+
 class RoundTrip : public testing::TestWithParam<std::tuple<ImplodeLiterals, unsigned>> {};
 
 TEST_P(RoundTrip, DecodesToTheSameBytes) {
