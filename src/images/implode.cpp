@@ -206,9 +206,21 @@ constexpr auto DistanceTable = MakeDistanceTable();
 constexpr auto LiteralTable = MakeLiteralTables();
 constexpr auto WholeLiteralTable = MakeWholeLiteralTable();
 
-// The decoder's fast loop reads a copy's length from the 10 bits after its flag: the code and, for lengths
-// below 40, the extra bits too. `bits` counts the flag, the code and all extra bits; the longer lengths
-// add the extra bits at `extraShift` under `extraMask` to `base`.
+// The entry of the literal whose flag is bit 0 of `first`: the entries being 2 bytes, the 13 bits after
+// the flag, with the flag's place cleared, are the entry's byte offset, so they need no shift first.
+inline LiteralEntry WholeLiteral(std::uint64_t first) {
+  static_assert(sizeof(LiteralEntry) == 2);
+  LiteralEntry entry;
+  std::memcpy(&entry,
+              reinterpret_cast<const std::uint8_t*>(WholeLiteralTable.data()) + (first & ((2u << MaxCodeLength) - 2)),
+              sizeof entry);
+  return entry;
+}
+
+// The decoder's fast loop reads a copy's length from its first 10 bits, the flag in bit 0 (so the bits
+// need no shift first): the code and, for lengths below 24, the extra bits too. `bits` counts the flag,
+// the code and all extra bits; the longer lengths add the extra bits at `extraShift` under `extraMask` to
+// `base`.
 constexpr unsigned CopyPeekBits = 10;
 
 struct alignas(8) CopyLengthEntry {
@@ -227,14 +239,14 @@ constexpr std::array<CopyLengthEntry, 1u << CopyPeekBits> MakeCopyLengthTable() 
   for (unsigned symbol = 0; symbol < 16; ++symbol) {
     const unsigned length = LengthCode.length[symbol];
     const unsigned extra = LengthExtraBits[symbol];
-    const unsigned resolved = length + extra <= CopyPeekBits ? extra : 0;
+    const unsigned resolved = 1 + length + extra <= CopyPeekBits ? extra : 0;
     const unsigned distances = LengthBase[symbol] == 2 ? PairDistances : LongerDistances;
     for (unsigned value = 0; value < 1u << resolved; ++value) {
-      const unsigned key = LengthCode.bits[symbol] | value << length;
-      const unsigned keyBits = length + resolved;
+      const unsigned key = 1u | (LengthCode.bits[symbol] | value << length) << 1;
+      const unsigned keyBits = 1 + length + resolved;
       for (unsigned fill = 0; fill < 1u << (CopyPeekBits - keyBits); ++fill)
         table[key | fill << keyBits] = {std::uint16_t(LengthBase[symbol] + value), std::uint16_t(distances),
-                                        std::uint8_t(1 + length + extra), std::uint8_t(1 + keyBits),
+                                        std::uint8_t(1 + length + extra), std::uint8_t(keyBits),
                                         std::uint8_t((1u << (extra - resolved)) - 1)};
     }
   }
@@ -430,13 +442,13 @@ inline void CopyFar(std::uint8_t* out, unsigned distance, unsigned length) {
 
 // Reads a copy token whose flag is the next bit, which the buffered bits hold whole. Its length is looked
 // up from `first`, the buffered bits or the same bits before a refill that holds at least the token's
-// first 11, so that the lookup need not wait for the refill.
+// first 10, so that the lookup need not wait for the refill.
 template <unsigned DictionaryBits> struct CopyToken {
   unsigned length;
   unsigned distance;
 
   CopyToken(BitReader& in, std::uint64_t first) {
-    const CopyLengthEntry& lengthEntry = CopyLengthTable[(first >> 1) & ((1u << CopyPeekBits) - 1)];
+    const CopyLengthEntry& lengthEntry = CopyLengthTable[first & ((1u << CopyPeekBits) - 1)];
     length = lengthEntry.base + (unsigned(in.Bits() >> lengthEntry.extraShift) & lengthEntry.extraMask);
     in.Drop(lengthEntry.bits);
     const DistanceEntry& distanceEntry =
@@ -534,7 +546,7 @@ FastResult DecodeAsciiFar(BitReader& in, std::uint8_t* begin, std::uint8_t*& out
     const std::uint64_t first = in.Bits();
     in.RefillWord();
     if ((first & 1) == 0) {
-      const LiteralEntry& entry = WholeLiteralTable[(first >> 1) & ((1u << MaxCodeLength) - 1)];
+      const LiteralEntry entry = WholeLiteral(first);
       *out++ = entry.symbol;
       in.Drop(entry.bits);
       continue;
