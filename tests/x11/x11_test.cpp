@@ -249,14 +249,18 @@ kit=$1 kittool=$2 out=$3 S=$4
 find_window Likoton
 drag() { at $1 $2; xdotool mousedown 1; for k in 1 2 3 4; do sleep 0.05; at $(($1+($3-$1)*k/4)) $(($2+($4-$2)*k/4)); done; sleep 0.05; xdotool mouseup 1; }
 # Types the name $2 into the file dialog $1 once it has the focus. Its mnemonic takes the focus to the file
-# name field, and the name replaces all the field holds. A dialog still open a while after Return lost
-# what was typed on its way (to a field not ready yet): the name is typed again.
+# name field, and the name replaces all the field holds. A loaded dialog can take Return before it has
+# caught up with the name (its button still stands for a part of it, a folder, say) and stay open: Return
+# is pressed again. A dialog open after that lost what was typed on its way: the name is typed again.
 enter_file_name() {
   poll "$1 dialog" focused "$1"
   for try in 1 2 3; do
-    xdotool key alt+n ctrl+a; xdotool type --delay 5 "$2"; xdotool key Return
-    end=$(($(date +%s) + 20)); while focused "$1" && [ $(date +%s) -lt $end ]; do sleep 0.1; done
-    not_focused "$1" && return
+    xdotool key alt+n ctrl+a; xdotool type --delay 5 "$2"
+    for press in 1 2; do
+      xdotool key Return
+      end=$(($(date +%s) + 10)); while focused "$1" && [ $(date +%s) -lt $end ]; do sleep 0.1; done
+      not_focused "$1" && return
+    done
   done
   echo "timed out: $1 dialog taking the name"; kill $program; exit 9
 }
