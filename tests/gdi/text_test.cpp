@@ -152,6 +152,12 @@ TEST_F(GdiTest, RegisteredFaceDrawsWithTheFontFile) {
   ASSERT_TRUE(QFile::remove(copy));
   EXPECT_NE(draw("Baltica"), ptSerif);
   EXPECT_FALSE(RemoveFontResource(copy.toStdString()));
+  // Named in other letters' case, the file that the name is found as gives the face.
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(regular), dir.filePath(QStringLiteral("other.ttf"))));
+  const std::string otherCase = dir.filePath(QStringLiteral("OTHER.TTF")).toStdString();
+  ASSERT_TRUE(AddFontResource(otherCase, "Baltica"));
+  EXPECT_EQ(draw("Baltica"), ptSerif);
+  EXPECT_TRUE(RemoveFontResource(otherCase));
 }
 
 TEST_F(GdiTest, TextDrawnAgainIsTheSameAndFollowsAFaceRegisteredMeanwhile) {

@@ -109,6 +109,9 @@ struct TRegisteredFont {
   QString face;
   int id = -1; // the font system's, once it has the file
   QString family;
+  // Open while the font system has the file: it opens the face through this very file, mapping the pages
+  // it reads, so the file is neither read whole nor found again by its name.
+  std::unique_ptr<TReadOnlyFile> file;
 };
 std::map<std::string, TRegisteredFont>& RegisteredFonts() {
   static std::map<std::string, TRegisteredFont> fonts;
@@ -159,15 +162,6 @@ bool HoldsNamedFace(const TReadOnlyFile& file) {
   return named;
 }
 
-// The whole of a font file, read straight into what the font system takes.
-std::optional<QByteArray> ReadWholeFontFile(const std::string& path) {
-  const auto file = OpenFontFile(path);
-  if (!file) return std::nullopt;
-  QByteArray data(qsizetype(file->Size()), Qt::Uninitialized);
-  data.resize(qsizetype(file->ReadAt(0, {reinterpret_cast<std::uint8_t*>(data.data()), std::size_t(data.size())})));
-  return data;
-}
-
 // Hands the registered files to the font system, each face resolving to its file's family from then on; a
 // file whose faces the font system cannot load leaves its face unresolved.
 void MakeRegisteredFontsAvailable() {
@@ -176,8 +170,8 @@ void MakeRegisteredFontsAvailable() {
   auto& fonts = RegisteredFonts();
   for (const std::string& path : pending) {
     TRegisteredFont& font = fonts.at(path);
-    const std::optional<QByteArray> data = ReadWholeFontFile(path);
-    font.id = data ? QFontDatabase::addApplicationFontFromData(*data) : -1;
+    font.file = OpenFontFile(path);
+    font.id = font.file ? QFontDatabase::addApplicationFont(QString::fromStdString(font.file->ReopenPath())) : -1;
     const QStringList families = font.id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(font.id);
     if (families.isEmpty()) {
       if (font.id >= 0) QFontDatabase::removeApplicationFont(font.id);
@@ -284,7 +278,7 @@ bool AddFontResource(const std::string& fontFilePath, const std::string& faceNam
   if (RegisteredFonts().count(fontFilePath)) return true;
   const auto file = OpenFontFile(fontFilePath);
   if (!file || !HoldsNamedFace(*file)) return false;
-  RegisteredFonts()[fontFilePath] = {ToQString(faceName), -1, {}};
+  RegisteredFonts()[fontFilePath] = {ToQString(faceName), -1, {}, nullptr};
   PendingFonts().push_back(fontFilePath);
   return true;
 }
@@ -293,7 +287,7 @@ bool RemoveFontResource(const std::string& fontFilePath) {
   auto& fonts = RegisteredFonts();
   const auto it = fonts.find(fontFilePath);
   if (it == fonts.end()) return false;
-  const TRegisteredFont removed = it->second;
+  const TRegisteredFont removed = std::move(it->second);
   fonts.erase(it);
   if (removed.id < 0) {
     std::erase(PendingFonts(), fontFilePath);

@@ -146,6 +146,8 @@ std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(std::string_view path) {
 
 TReadOnlyFile::~TReadOnlyFile() { ::close(descriptor_); }
 
+std::string TReadOnlyFile::ReopenPath() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
+
 std::size_t TReadOnlyFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
   std::size_t done = 0;
   while (done < buffer.size()) {

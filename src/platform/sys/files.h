@@ -82,6 +82,8 @@ public:
   std::uint64_t Size() const { return size_; }
   // Reads up to `buffer.size()` bytes at `offset`; returns how many were read (fewer at the end).
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
+  // A path that opens this very file again while it stays open, for a library that takes only a path.
+  std::string ReopenPath() const;
 
 private:
   TReadOnlyFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
