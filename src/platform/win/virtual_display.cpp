@@ -3,12 +3,11 @@
 #include "platform/win/virtual_display.h"
 
 #include "platform/gdi/dc_state.h"
-#include "platform/sys/files.h"
+#include "platform/gdi/png_file.h"
 #include "platform/sys/wave_internal.h"
 #include "platform/win/desktop.h"
 
-#include <algorithm>
-#include <array>
+#include <QImage>
 
 namespace {
 
@@ -179,15 +178,15 @@ COLORREF TVirtualDisplay::ScreenColor(int x, int y) const {
 }
 
 bool TVirtualDisplay::SaveScreen(const std::string& pngPath) const {
-  // The screen is 8-bit: written with the hardware palette as its colour table, it needs no 32-bit copy.
   const TBitmap screen = Screen();
-  std::array<RGBQUAD, 256> colors{};
-  std::transform(HardwarePalette().begin(), HardwarePalette().end(), colors.begin(), [](const PALETTEENTRY& e) {
-    return RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0};
-  });
-  const auto pixels = std::span(screen.Pixels(), std::size_t(screen.Width()) * std::size_t(screen.Height()));
-  const auto png = EncodeIndexedPng(screen.Width(), screen.Height(), pixels, colors);
-  return png && WriteFileAtomically(pngPath, *png);
+  QImage image(screen.Width(), screen.Height(), QImage::Format_RGB32);
+  const auto& hardware = HardwarePalette();
+  for (int y = 0; y < screen.Height(); ++y)
+    for (int x = 0; x < screen.Width(); ++x) {
+      const PALETTEENTRY& e = hardware[screen.Pixel(x, y)];
+      image.setPixel(x, y, qRgb(e.peRed, e.peGreen, e.peBlue));
+    }
+  return WritePngFile(pngPath, image);
 }
 
 HCURSOR TVirtualDisplay::ShownCursor() const { return Desktop().cursor; }
