@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,9 @@ void QuietenQtRuntimeDirectoryWarning() {
 }
 
 int PlatformMain(int argc, char** argv, int (*program)(const std::vector<std::string>& arguments)) {
+  // One heap for every thread: the few threads here (the music's reading, Qt's, the sound server's) each
+  // made an arena of their own, a few hundred KB resident, to save a lock they hardly contend for.
+  mallopt(M_ARENA_MAX, 1);
   QuietenQtRuntimeDirectoryWarning();
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--replay" || std::string_view(argv[i]).starts_with("--replay="))
