@@ -22,7 +22,8 @@ std::optional<QByteArray> EncodePng(const QImage& picture) {
 std::optional<std::vector<BYTE>> EncodeIndexedPng(int width, int height, std::span<const BYTE> pixels,
                                                   std::span<const RGBQUAD> colors) {
   if (width <= 0 || height <= 0 || pixels.size() < std::size_t(width) * std::size_t(height)) return std::nullopt;
-  QImage picture(width, height, QImage::Format_Indexed8);
+  // The pixels as they are, not copied: Qt only reads them.
+  QImage picture(pixels.data(), width, height, width, QImage::Format_Indexed8);
   if (picture.isNull()) return std::nullopt;
   QList<QRgb> table;
   for (const RGBQUAD& c : colors.first(std::min<std::size_t>(colors.size(), 256)))
@@ -32,8 +33,6 @@ std::optional<std::vector<BYTE>> EncodeIndexedPng(int width, int height, std::sp
   while (table.size() <= highest)
     table.push_back(qRgb(0, 0, 0));
   picture.setColorTable(table);
-  for (int y = 0; y < height; ++y)
-    std::copy_n(pixels.data() + std::size_t(y) * std::size_t(width), width, picture.scanLine(y));
   const std::optional<QByteArray> encoded = EncodePng(picture);
   if (!encoded) return std::nullopt;
   return std::vector<BYTE>(encoded->begin(), encoded->end());
