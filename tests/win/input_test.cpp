@@ -3,6 +3,7 @@
 #include "recorder.h"
 
 #include "messages/messages.h"
+#include "platform/win/desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,41 @@ TEST(Input, ASecondPressIsADoubleClickOnlyWithinTimeDistanceWindowAndClassStyle)
   s.display.Click({189, 70});
   s.display.Click({201, 70});
   EXPECT_EQ(Messages(s.log), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+}
+
+// Presses that the windowing system timed: a double click is judged by its times, not by when the program,
+// busy between them, took them in.
+TEST(Input, PressesTimedByTheWindowingSystemAreJudgedByThoseTimes) {
+  struct Case {
+    const char* what;
+    DWORD secondAt;  // the second press's time on the windowing system's clock
+    DWORD takenLate; // how long the program was busy before it took the second press in
+    bool expectDouble;
+  };
+  const Case cases[] = {
+      {"80 ms apart, taken 600 ms late", 80, 600, true},
+      {"600 ms apart, taken at once", 600, 0, false},
+      {"at the limit", 500, 0, true},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    s.left.only = {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK};
+    const auto press = [](DWORD hostTime, TInputEvent::Kind kind) {
+      TInputEvent e;
+      e.kind = kind;
+      e.screen = {120, 70};
+      e.hostTime = 1'000'000 + hostTime;
+      QueueInput(e);
+    };
+    press(0, TInputEvent::Down);
+    press(40, TInputEvent::Up);
+    s.display.Pump();
+    s.display.Stall(c.takenLate);
+    press(c.secondAt, TInputEvent::Down);
+    press(c.secondAt + 40, TInputEvent::Up);
+    s.display.Pump();
+    EXPECT_EQ(Messages(s.log).back(), c.expectDouble ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) << c.what;
+  }
 }
 
 TEST(Input, CaptureKeepsTheMouseWhileThePointerLeavesTheWindow) {

@@ -49,6 +49,9 @@ struct TInputEvent {
   WPARAM key = 0;
   WPARAM keyState = 0; // MK_* of the buttons and modifiers
   int wheel = 0;       // Wheel: the distance, WHEEL_DELTA a notch away from the user
+  // When the windowing system saw it, in its own milliseconds (none: when it is queued). Two presses are
+  // timed by it, so a double click stays one while the program is busy between its presses.
+  std::optional<DWORD> hostTime;
 };
 
 struct TQueued {
@@ -148,6 +151,7 @@ struct TDesktop {
     HWND hwnd = 0;
     int button = -1;
     DWORD time = 0;
+    std::optional<DWORD> hostTime;
     TPoint screen;
     bool valid = false;
   } lastDown;

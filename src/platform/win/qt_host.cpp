@@ -631,6 +631,7 @@ void THostWindow::Mouse(QMouseEvent* event, TInputEvent::Kind kind) {
   e.button = button;
   e.keyState = KeyState(event->modifiers());
   e.screen = ScreenPoint(*w, event->position(), host_.Scale());
+  if (event->timestamp() != 0) e.hostTime = DWORD(event->timestamp()); // 0: made by Qt, not seen by the system
   QueueInput(e);
 }
 

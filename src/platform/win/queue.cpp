@@ -126,13 +126,14 @@ bool TranslateInput(const TInputEvent& event, DWORD time, MSG& out) {
       const TWindowData* w = desktop.Find(target.hwnd);
       const int dx = std::abs(event.screen.x - last.screen.x), dy = std::abs(event.screen.y - last.screen.y);
       const bool nonClient = target.onScrollBar || target.onBorder;
+      const DWORD sinceLast = event.hostTime && last.hostTime ? *event.hostTime - *last.hostTime : time - last.time;
       doubleClick = !nonClient && last.valid && last.hwnd == target.hwnd && last.button == event.button &&
-                    time - last.time <= GetDoubleClickTime() && dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                    sinceLast <= GetDoubleClickTime() && dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                     dy <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 && w && (w->object->ClassStyle & CS_DBLCLKS);
       if (doubleClick || nonClient)
         desktop.lastDown.valid = false; // a non-client press never pairs with a client one
       else
-        desktop.lastDown = {target.hwnd, event.button, time, event.screen, true};
+        desktop.lastDown = {target.hwnd, event.button, time, event.hostTime, event.screen, true};
     }
     message = ButtonMessage(event.button, event.kind, doubleClick);
   }
