@@ -53,7 +53,7 @@ awk -v a="$program_start" -v b="$peer_start" -v r="$ratio" 'BEGIN {
     echo "$t click $((x + 17)) 365"; t=$((t + 400))
   done
   echo "$t click 588 346"
-  echo "$((t + 400)) shot $work/categories.png"
+  echo "$((t + 400)) close"
 } >"$work/categories.replay"
 /usr/bin/time -f %M -o "$work/memory" "$program" --replay "$work/categories.replay" --kit "$kit" >/dev/null 2>&1
 /usr/bin/time -f %M -o "$work/peer-memory" "$peer" >/dev/null 2>&1
